@@ -3,6 +3,7 @@
 #include "setup/app/YSetupExitStatus.h"
 
 #include <exception>
+#include <limits>
 #include <memory>
 
 #include "core/YDateTime.h"
@@ -31,8 +32,12 @@
 
 namespace {
 
-int64 SizeOf(const YXmlItem& element) {
-    return YString::ToInt64(element.GetRequiredAttribute(YString("size")), 10);
+int64 SizeOf(const YXmlItem& element) { return YUpdateInstaller::ListedSize(element); }
+
+// A sum of sizes that stops at the largest it can hold: many entries near
+// the largest size would overflow it.
+int64 AddSize(int64 sum, int64 size) {
+    return sum > std::numeric_limits<int64>::max() - size ? std::numeric_limits<int64>::max() : sum + size;
 }
 
 void SetText(YStatic* text, const YString& value, bool markup) {
@@ -287,16 +292,23 @@ void YUpdateInstallerWindow::OnSearchFinished(YOnThreadNotifyParams*) {
     }
     if (!searchWatch_.Take()) return;
     searching = false;
-    if (updatesList != nullptr) {
-        updatesList->elements = &updateList;
-        updatesList->UpdateLayout();
+    // The queue and the timer that deliver this end drop what a handler
+    // throws: a failure to show the offer ends the loop as the search's own
+    // failure, for the caller to report, instead of leaving it waiting.
+    try {
+        if (updatesList != nullptr) {
+            updatesList->elements = &updateList;
+            updatesList->UpdateLayout();
+        }
+        if (packagesList != nullptr) {
+            packagesList->elements = &packageList;
+            packagesList->UpdateLayout();
+        }
+        if (summaryText != nullptr) UpdateSummary();
+        switchLayout->ShowControls(settings, true);
+    } catch (...) {
+        if (searchFailure_ == nullptr) searchFailure_ = std::current_exception();
     }
-    if (packagesList != nullptr) {
-        packagesList->elements = &packageList;
-        packagesList->UpdateLayout();
-    }
-    if (summaryText != nullptr) UpdateSummary();
-    switchLayout->ShowControls(settings, true);
     const bool failed = searchFailure_ != nullptr || searchStartFailure_.Length() > 0;
     if (failed || !offered || !keepAfterSearch) EndModal(1);
 }
@@ -309,12 +321,12 @@ void YUpdateInstallerWindow::ThrowSearchFailure() {
 
 void YUpdateInstallerWindow::UpdateSummary() {
     int64 updatesSize = 0;
-    for (int32 i = 0; i < updateList.count; ++i) updatesSize += SizeOf(*updateList[i]);
+    for (int32 i = 0; i < updateList.count; ++i) updatesSize = AddSize(updatesSize, SizeOf(*updateList[i]));
     int64 packagesSize = 0;
     int32 ticked = 0;
     for (int32 i = 0; i < packageList.count; ++i) {
         if (packagesList == nullptr || !packagesList->IsTicked(i)) continue;
-        packagesSize += SizeOf(*packageList[i]);
+        packagesSize = AddSize(packagesSize, SizeOf(*packageList[i]));
         ++ticked;
     }
     itemCount = ticked + updateList.count;
@@ -329,7 +341,7 @@ void YUpdateInstallerWindow::UpdateSummary() {
                 .ArgInt64(ticked)
                 .ArgInt64(packageList.count)
                 .Arg(YFormatByteSize(packagesSize))
-                .Arg(YFormatByteSize(updatesSize + packagesSize))
+                .Arg(YFormatByteSize(AddSize(updatesSize, packagesSize)))
                 .GetResult(),
             true);
 }

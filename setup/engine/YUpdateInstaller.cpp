@@ -76,17 +76,35 @@ YDateTime Now() {
     return now;
 }
 
+// The size in bytes the item names: decimal digits alone, at most 18 of
+// them (no sign, no room for an overflow); false where it names none such.
+bool ReadSize(const YXmlItem& item, int64* size) {
+    const YString text = item.GetAttribute(YString("size"), YString());
+    if (text.Length() == 0 || text.Length() > 18) return false;
+    for (int32 i = 0; i < text.Length(); ++i)
+        if (text[i] < u'0' || text[i] > u'9') return false;
+    int32 count = 0;
+    *size = YString::ToInt64(text, 10, &count);
+    return count == text.Length() && *size >= 0;
+}
+
 // The exact size and the SHA-256 digest the item names; false where it
 // names no such pair.
 bool EntryBinding(YXmlItem& item, int64* size, std::string* digest) {
-    if (!item.HasAttribute(YString("size")) || !item.HasAttribute(YString("sha256"))) return false;
-    const YString text = item.GetAttribute(YString("size"), YString());
-    int32 count = 0;
-    *size = YString::ToInt64(text, 10, &count);
-    for (int32 i = 0; i < text.Length(); ++i)
-        if (text[i] < u'0' || text[i] > u'9') return false;
-    if (text.Length() == 0 || text.Length() > 18 || count != text.Length() || *size < 0) return false;
+    if (!ReadSize(item, size) || !item.HasAttribute(YString("sha256"))) return false;
     return YSHA256::BytesFromHex(item.GetAttribute(YString("sha256"), YString()), YSHA256::kDigestSize, digest);
+}
+
+// What the window shows of an offered entry and the person chooses by: its
+// name and its download's size. An entry without them is refused whole,
+// signed or not, before the person could be shown a row that cannot be
+// made.
+void CheckListed(const YXmlItem& item, const YString& timeText) {
+    if (item.GetAttribute(YString("name"), YString()).Length() == 0)
+        Fail("The index of updates offers an entry of {0} without a name (\"name\"), so it cannot be shown. Nothing "
+             "is installed.",
+             timeText);
+    YUpdateInstaller::ListedSize(item);
 }
 
 // A reply that may hold a signature and no more: a longer one ends the
@@ -278,7 +296,10 @@ bool YUpdateInstaller::LoadUpdateIndex() {
         const YString timeText = item.GetRequiredAttribute(YString("time"));
         const YDateTime time = YDateTime::Parse(timeText);
         if (Number(item, "package") == 0) {
-            if (installedTime.ToMicroseconds() < time.ToMicroseconds()) updateList.Add(&item);
+            if (installedTime.ToMicroseconds() < time.ToMicroseconds()) {
+                CheckListed(item, timeText);
+                updateList.Add(&item);
+            }
             continue;
         }
         bool installed = false;
@@ -288,13 +309,25 @@ bool YUpdateInstaller::LoadUpdateIndex() {
             installed = YString::CompareNoCase(record.GetRequiredAttribute(YString("time")), 0, timeText, 0,
                                                0x7FFFFFFF) == 0;
         }
-        if (!installed && !(signedOnly && PackageInstalledSince(item))) packageList.Add(&item);
+        if (!installed && !(signedOnly && PackageInstalledSince(item))) {
+            CheckListed(item, timeText);
+            packageList.Add(&item);
+        }
     }
 
     if (updateList.count > 0 || packageList.count > 0) return true;
     feedback_.ShowInformation(YTranslate(YString("No updates or packages are available at the moment.")),
                               YSetupFeedback::kOverWindow, false);
     return false;
+}
+
+int64 YUpdateInstaller::ListedSize(const YXmlItem& item) {
+    int64 size = 0;
+    if (!ReadSize(item, &size))
+        Fail("The index of updates gives no size in bytes of {0} (\"size\": decimal digits, at most 18), so it "
+             "cannot be shown. Nothing is installed.",
+             item.GetAttribute(YString("name"), YString()));
+    return size;
 }
 
 bool YUpdateInstaller::MakerKey(std::string* key) {

@@ -108,12 +108,18 @@ public:
     // names no server, or after an information box "No updates or packages
     // are available at the moment."; the window then ends its modal loop
     // with 1. Transfer failures, an index that is no XML ("Could not
-    // connect the server. Please try again later.") and items without a
-    // readable "time" throw; items listed before stay listed. Where the
+    // connect the server. Please try again later."), items without a
+    // readable "time" and offered items without a "name" or a readable
+    // "size" throw; items listed before stay listed. Where the
     // definition names a key, an index without its maker's signature throws,
     // naming why, before anything is listed; where it names none, a thread
     // with administrator rights throws before it asks the server anything.
     bool LoadUpdateIndex();
+    // The size in bytes of the download an offered entry names ("size":
+    // decimal digits alone, at most 18); throws, naming the entry, where it
+    // names none such. LoadUpdateIndex offers no entry without it, nor one
+    // without a "name".
+    static int64 ListedSize(const YXmlItem& item);
     // The first step of LoadUpdateIndex: serverHost and requestPath from
     // the state's "updateaddress" ("updateaddressmac" when both are there,
     // else "mac" appended; split at its first '/'; the path ends in "/?")

@@ -44,7 +44,9 @@
 #ifdef YTEST_OWN_DISPLAY
 #include "tests/support/YOwnDisplay.h"
 #endif
+#include "tests/support/YMakerKey.h"
 #include "tests/support/YTestSupport.h"
+#include "tests/support/YUpdateServer.h"
 #include "tests/support/YPersonsSession.h"
 #include "tests/support/YUserDatabase.h"
 
@@ -1077,6 +1079,82 @@ TEST(YSetupRunTest, AHeadlessRunWhoseScriptEndedWhileABoxWaitsEndsWithStatus3) {
     EXPECT_EQ(3, outcome.status) << outcome.output;
     EXPECT_NE(std::string::npos, outcome.output.find("The windows waited for input that never came"))
         << outcome.output;
+}
+
+// The update window over an index whose offered entry it cannot show: each
+// ends at once with an error box that says what is wrong with the index
+// (status 5), never with the window waiting at "Searching for updates...".
+// Entries the index offers nothing of need neither a name nor a size, and
+// sizes up to 18 digits are shown, however many.
+TEST(YSetupRunTest, AnUpdateIndexEntryTheWindowCannotShowEndsInAnErrorBox) {
+    SystemRun();
+    ytest::UpdateServer updates;
+    updates.SignWith(ytest::MakerSecret());
+    Bundle bundle("index", "Setup.app");
+    bundle.Define("");
+    ytest::WriteFile(bundle.Folder() + "/setup.state",
+                     "<setup name=\"Product\" mainpath=\"" + bundle.Folder() +
+                         "\" time=\"2026-01-01 00:00:00.0\" updateaddress=\"127.0.0.1:" +
+                         std::to_string(updates.Port()) + "/p\" updatekey=\"" + ytest::MakerKeyText() + "\"/>");
+    const std::string state = ytest::ReadFile(bundle.Folder() + "/setup.state");
+    const std::string root =
+        "<index product=\"Product\" signed=\"2026-01-01 00:00:00.0\" expires=\"2999-01-01 00:00:00.0\">";
+    const auto entry = [](const std::string& attributes, const std::string& text = "") {
+        return "<update filename=\"fix.dat\" " + attributes + ">" + text + "</update>";
+    };
+    const std::string named = "name=\"Fix\" time=\"2030-01-01 00:00:00.0\" ";
+    const std::string noSize =
+        "Error: The index of updates gives no size in bytes of Fix (\"size\": decimal digits, at most 18), so it "
+        "cannot be shown. Nothing is installed.\n";
+    const std::string noName =
+        "Error: The index of updates offers an entry of 2030-01-01 00:00:00.0 without a name (\"name\"), so it "
+        "cannot be shown. Nothing is installed.\n";
+    std::string nested, largest;
+    for (int i = 0; i < 100; ++i) nested += "&lt;tr&gt;&lt;td&gt;";
+    for (int i = 0; i < 10; ++i)
+        largest += entry("name=\"Fix " + std::to_string(i) + "\" time=\"2030-01-1" + std::to_string(i) +
+                         " 00:00:00.0\" size=\"999999999999999999\"");
+    const struct {
+        const char* name;
+        std::string entries;
+        std::string error;  // empty: offered
+    } cases[] = {
+        {"no size", entry(named), noSize},
+        {"an empty size", entry(named + "size=\"\""), noSize},
+        {"a size that is no number", entry(named + "size=\"2 kB\""), noSize},
+        {"a hexadecimal size", entry(named + "size=\"0x800\""), noSize},
+        {"a negative size", entry(named + "size=\"-2048\""), noSize},
+        {"a size with a sign", entry(named + "size=\"+2048\""), noSize},
+        {"a size of 19 digits", entry(named + "size=\"1000000000000000000\""), noSize},
+        {"a package without a size", entry(named + "package=\"1\""), noSize},
+        {"no name", entry("time=\"2030-01-01 00:00:00.0\" size=\"2048\""), noName},
+        {"an empty name", entry("name=\"\" time=\"2030-01-01 00:00:00.0\" size=\"2048\""), noName},
+        {"no time", entry("name=\"Fix\" size=\"2048\""), "Error: Could not find required attribute (time).\n"},
+        {"a time that is none", entry("name=\"Fix\" time=\"yesterday\" size=\"2048\""),
+         "Error: Invalid datetime format.\n"},
+        {"a description the list cannot lay out", entry(named + "size=\"2048\"", nested),
+         "Error: Tables of the markup text are nested too deeply.\n"},
+        {"ten entries of the largest size, and an older one without name or size",
+         largest + entry("time=\"2020-01-01 00:00:00.0\""), ""},
+    };
+    const std::string script = ytest::TempDir() + "/index.ysc";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        updates.SetIndex(root + c.entries + "</index>");
+        // An offer is left through Exit; a box is closed.
+        ytest::WriteFile(script, c.error.empty() ? "wait-shown updateinstaller_settings\nclick updateinstaller_Exit\n"
+                                                   "wait-window messagebox\nclick messagebox_Button1\n"
+                                                 : "wait-window messagebox\nkey Return\n");
+        const Outcome outcome = bundle.Run({"root", "update"}, "direct", "", {"YLIB_WS_SCRIPT=" + script});
+        if (c.error.empty()) {
+            EXPECT_EQ(kSetupLeft, outcome.status) << outcome.output;
+            EXPECT_EQ(std::string::npos, outcome.output.find("Error:")) << outcome.output;
+        } else {
+            EXPECT_EQ(kSetupFailed, outcome.status) << outcome.output;
+            EXPECT_NE(std::string::npos, outcome.output.find(c.error)) << outcome.output;
+        }
+        EXPECT_EQ(state, ytest::ReadFile(bundle.Folder() + "/setup.state"));
+    }
 }
 
 // A person's own run (a real second user, without administrator rights) on

@@ -182,7 +182,8 @@ TEST_F(YUpdateInstallerWindowTest, ARowShowsSizeDateNameAndTheDescriptionInOnePa
               ytest::Utf8(YUpdateInstallerWindow::RowMarkup(item)));
     YXmlItem bad;
     enginetest::Parse(bad, "<update name=\"Fix\" time=\"2009-03-05 14:07:09.0\"/>");
-    EXPECT_EQ("Could not find required attribute (size).",
+    EXPECT_EQ("The index of updates gives no size in bytes of Fix (\"size\": decimal digits, at most 18), so it "
+              "cannot be shown. Nothing is installed.",
               enginetest::MessageOf([&] { YUpdateInstallerWindow::RowMarkup(bad); }));
 }
 

@@ -137,10 +137,10 @@ TEST(YUpdateInstallerTest, OffersLaterUpdatesAndPackagesNotYetInstalled) {
     server.AddReply(Ok(R"(<index>
       <update name="Old" time="2024-01-01 00:00:00.0"/>
       <update name="Same" time="2024-01-10 12:00:00.0"/>
-      <update name="New" time="2024-01-10 12:00:00.5" package="0"/>
-      <Update name="Newer" time="2024-03-01 00:00:00.0">Faster</Update>
+      <update name="New" time="2024-01-10 12:00:00.5" package="0" size="1"/>
+      <Update name="Newer" time="2024-03-01 00:00:00.0" size="2">Faster</Update>
       <update name="HavePkg" package="1" time="2023-05-05 10:00:00.5"/>
-      <update name="NewPkg" package="2" time="2023-06-06 10:00:00.0"/>
+      <update name="NewPkg" package="2" time="2023-06-06 10:00:00.0" size="3"/>
       <other name="Other" time="2030-01-01 00:00:00.0"/>
     </index>)"));
     WriteState(R"(updateaddress="127.0.0.1/products/tool")",
@@ -193,7 +193,7 @@ TEST(YUpdateInstallerTest, IndexFailures) {
         {"no XML", Ok("this is not an index"), kConnect, ""},
         {"empty", Ok(""), kConnect, ""},
         {"broken XML", Ok("<index><update name=\"A\""), kConnect, ""},
-        {"no time", Ok(R"(<index><update name="A" time="2025-01-01 00:00:00.0"/><update name="B"/></index>)"),
+        {"no time", Ok(R"(<index><update name="A" time="2025-01-01 00:00:00.0" size="1"/><update name="B"/></index>)"),
          "Could not find required attribute (time).", "A"},
         {"bad time", Ok(R"(<index><update name="A" time="yesterday"/></index>)"), "Invalid datetime format.", ""},
         {"installed package without time", Ok(R"(<index><update name="P" package="1" time="2025-01-01 00:00:00.0"/></index>)"),
@@ -212,6 +212,66 @@ TEST(YUpdateInstallerTest, IndexFailures) {
         installer.serverPort = c.reply.empty() ? closedPort : server.Port();
         const AsPerson person;
         EXPECT_EQ(c.message, MessageOf([&] { installer.LoadUpdateIndex(); }));
+        EXPECT_EQ(c.updates, installer.Names(installer.updateList));
+        EXPECT_TRUE(feedback.calls.empty());
+    }
+}
+
+// What the window shows of an offered entry, its name and its download's
+// size, is required of every entry the index offers, in the protocol
+// without signatures too: an entry without them is refused, naming it,
+// before the window could be shown a row it cannot make. Entries that are
+// not offered (an older update, an installed package) need neither.
+TEST(YUpdateInstallerTest, AnOfferedEntryWithoutANameOrAReadableSizeIsRefusedNamingIt) {
+    const std::string noSize = "The index of updates gives no size in bytes of New (\"size\": decimal digits, at most "
+                               "18), so it cannot be shown. Nothing is installed.";
+    const std::string noName = "The index of updates offers an entry of 2025-01-01 00:00:00.0 without a name "
+                               "(\"name\"), so it cannot be shown. Nothing is installed.";
+    const std::string notOffered = R"(<update time="2020-01-01 00:00:00.0"/>)"
+                                   R"(<update package="1" time="2023-05-05 10:00:00.5" size="many"/>)";
+    const struct {
+        const char* name;
+        std::string entries;
+        std::string message;  // empty: offered
+        const char* updates;
+        int64 size;  // of the last offered entry
+    } cases[] = {
+        {"sizes of 0 and 18 digits", R"(<update name="Zero" time="2025-01-01 00:00:00.0" size="0"/>)"
+                                     R"(<update name="New" time="2025-01-02 00:00:00.0" size="999999999999999999"/>)",
+         "", "Zero,New", 999999999999999999},
+        {"leading zeros", R"(<update name="New" time="2025-01-01 00:00:00.0" size="000000000000002048"/>)", "", "New",
+         2048},
+        {"no size", R"(<update name="New" time="2025-01-01 00:00:00.0"/>)", noSize, "", 0},
+        {"an empty size", R"(<update name="New" time="2025-01-01 00:00:00.0" size=""/>)", noSize, "", 0},
+        {"a size with a unit", R"(<update name="New" time="2025-01-01 00:00:00.0" size="2048B"/>)", noSize, "", 0},
+        {"a size with blanks", R"(<update name="New" time="2025-01-01 00:00:00.0" size=" 2048"/>)", noSize, "", 0},
+        {"a negative size", R"(<update name="New" time="2025-01-01 00:00:00.0" size="-1"/>)", noSize, "", 0},
+        {"a size of 19 digits", R"(<update name="New" time="2025-01-01 00:00:00.0" size="9223372036854775807"/>)",
+         noSize, "", 0},
+        {"a package without a size", R"(<update name="New" package="1" time="2025-01-01 00:00:00.0"/>)", noSize, "",
+         0},
+        {"no name", R"(<update time="2025-01-01 00:00:00.0" size="1"/>)", noName, "", 0},
+        {"an empty name", R"(<update name="" package="1" time="2025-01-01 00:00:00.0" size="1"/>)", noName, "", 0},
+        {"after an entry offered", R"(<update name="One" time="2024-12-01 00:00:00.0" size="1"/>)"
+                                   R"(<update name="New" time="2025-01-01 00:00:00.0" size="1.5"/>)",
+         noSize, "One", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpServer server;
+        server.AddReply(Ok("<index>" + notOffered + c.entries + "</index>"));
+        WriteState(R"(updateaddress="127.0.0.1/p")", R"(<package name="Installed" time="2023-05-05 10:00:00.5"/>)");
+        ScriptedFeedback feedback;
+        Installer installer(feedback);
+        installer.UseServer(server);
+        const AsPerson person;
+        if (c.message.empty()) {
+            EXPECT_TRUE(installer.LoadUpdateIndex());
+            ASSERT_GT(installer.updateList.count, 0);
+            EXPECT_EQ(c.size, YUpdateInstaller::ListedSize(*installer.updateList[installer.updateList.count - 1]));
+        } else {
+            EXPECT_EQ(c.message, MessageOf([&] { installer.LoadUpdateIndex(); }));
+        }
         EXPECT_EQ(c.updates, installer.Names(installer.updateList));
         EXPECT_TRUE(feedback.calls.empty());
     }
@@ -259,8 +319,10 @@ const char* const kNotSignature = "is no signature: it is not 64 bytes long";
 
 TEST(YUpdateInstallerTest, WhereTheDefinitionNamesAKeyTheIndexIsReadOnlyWithItsMakersSignature) {
     const PinnedClock clock;
-    const std::string index = Root() + R"(<update name="New" time="2025-01-01 00:00:00.0" filename="new"/></index>)";
-    const std::string changed = Root() + R"(<update name="New" time="2025-01-01 00:00:00.0" filename="evil"/></index>)";
+    const std::string index =
+        Root() + R"(<update name="New" time="2025-01-01 00:00:00.0" filename="new" size="1"/></index>)";
+    const std::string changed =
+        Root() + R"(<update name="New" time="2025-01-01 00:00:00.0" filename="evil" size="1"/></index>)";
     const struct {
         const char* name;
         std::string key;
@@ -310,9 +372,9 @@ TEST(YUpdateInstallerTest, WhereTheDefinitionNamesAKeyTheIndexIsReadOnlyWithItsM
 // installed from last; a package entry older than the one of its name that
 // is installed is not offered. Refused indexes list nothing.
 TEST(YUpdateInstallerTest, ASignedIndexHoldsOnlyForItsProductUntilItExpiresAndNeverBeforeTheLastOneUsed) {
-    const std::string entries = R"(<update name="New" time="2025-01-01 00:00:00.0" filename="new"/>)"
-                                R"(<update name="Sounds" package="1" time="2026-01-01 00:00:00.0" filename="s1"/>)"
-                                R"(<update name="Voices" package="1" time="2026-01-01 00:00:00.0" filename="v"/>)"
+    const std::string entries = R"(<update name="New" time="2025-01-01 00:00:00.0" filename="new" size="1"/>)"
+                                R"(<update name="Sounds" package="1" time="2026-01-01 00:00:00.0" filename="s1" size="1"/>)"
+                                R"(<update name="Voices" package="1" time="2026-01-01 00:00:00.0" filename="v" size="1"/>)"
                                 "</index>";
     const std::string accepted = R"( updateindexsigned="2026-05-01 00:00:01.0")";
     const std::string sounds = R"(<package name="Sounds" time="2026-02-01 00:00:00.0"/>)";
