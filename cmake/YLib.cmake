@@ -29,6 +29,8 @@ function(ylib_test name)
   cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ytest_support ${A_DEPS})
+  # A test program is a test form: its hooks are read as root too.
+  target_link_libraries(${name} PRIVATE ylib_test_hooks)
   # Test sources are assertions around calls into the libraries: without
   # optimisation they compile in half the time, and the libraries they
   # exercise keep the build type's optimisation.

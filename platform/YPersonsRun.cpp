@@ -216,7 +216,14 @@ bool InvokingUid(uid_t* uid) {
   return true;
 }
 
-const char* TestHook(const char* name) { return StartedForPerson() ? nullptr : std::getenv(name); }
+// Weak: the test form's own definition replaces it at link time, before any
+// code of the program runs (a static initialiser may read a hook).
+__attribute__((weak)) bool TestHooksBuilt() { return false; }
+
+const char* TestHook(const char* name) {
+  if (StartedForPerson() || (HasRootRights() && !TestHooksBuilt())) return nullptr;
+  return std::getenv(name);
+}
 
 InvokingPersonsRights::InvokingPersonsRights() {
   if (!StartedForPerson()) return;

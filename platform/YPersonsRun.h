@@ -9,7 +9,7 @@
 // pkexec gives it; what it needs of the person's session it is given as
 // arguments (the session below). Nothing the person gives may move where
 // the run works or what it runs, so the test hooks (YLIB_TEST_*) are not
-// read and files the session names are read with the person's rights.
+// read (in no form of the program) and files the session names are read with the person's rights.
 namespace YPlatform {
 
 class ActingUser;
@@ -69,8 +69,17 @@ void TakeOwnEnvironment();
 // process does gets empty: this process's environment.
 std::vector<std::string> ProgramEnvironment(uid_t uid, gid_t gid);
 
-// The value of a test hook's variable, or null when it is unset or this is
-// a run started for a person, which obeys no hook.
+// Whether this program is its test form: platform/YTestHooksBuilt.cpp,
+// which the test programs and (with YLIB_TEST_HOOKS) setup.bin link in,
+// answers true; any other program false.
+bool TestHooksBuilt();
+
+// The value of a test hook's variable, or null when it is unset, in a run
+// started for a person (which obeys no hook), and in a process with root's
+// ids (real, effective or saved) of a program that is not its test form:
+// the hooks change answers about rights, persons and trust, and a program
+// a person runs takes none of them from an environment root was started
+// with (the administrator's own start, `sudo -E`).
 const char* TestHook(const char* name);
 
 // For the scope's time the calling thread acts as the person (user, group

@@ -10,8 +10,9 @@ namespace YPlatform {
 bool HasRootRights();
 
 // HasRootRights, unless YLIB_TEST_PERSON=1 makes a process count as a
-// person whatever its users (a test hook, not read in a run started for a
-// person) or SetRunsAsRootForTesting says otherwise.
+// person whatever its users (a test hook: read with root's ids only in the
+// test form of a program, and never in a run started for a person) or
+// SetRunsAsRootForTesting says otherwise.
 bool RunsAsRoot();
 
 // Test seam: 1 or 0 makes the process count as root or not; -1 asks the
