@@ -48,6 +48,11 @@ const char* const kStopped = "The installation of updates has been stopped.";
     throw YException(YString(), YFormat::Create(YTranslate(YString(message))).Arg(first).Arg(second).GetResult(), 0);
 }
 
+[[noreturn]] void Fail(const char* message, const YString& first, const YString& second, const YString& third) {
+    throw YException(YString(),
+                     YFormat::Create(YTranslate(YString(message))).Arg(first).Arg(second).Arg(third).GetResult(), 0);
+}
+
 int64 Number(const YXmlItem& item, const char* name) { return YInstallNumber(item, name, "0"); }
 
 bool Same(const YString& a, const YString& b) {
@@ -314,6 +319,23 @@ bool YUpdateInstaller::LoadUpdateIndex() {
             packageList.Add(&item);
         }
     }
+
+    // Whatever the index's order, the releases install oldest first, so the
+    // product ends at the newest; two of one release time would leave which
+    // one it ends at to the order again.
+    const auto time = [](const YXmlItem* item) {
+        return YDateTime::Parse(item->GetRequiredAttribute(YString("time"))).ToMicroseconds();
+    };
+    const auto earlier = [&](const YXmlItem* a, const YXmlItem* b) { return time(a) < time(b); };
+    std::stable_sort(updateList.begin(), updateList.end(), earlier);
+    std::stable_sort(packageList.begin(), packageList.end(), earlier);
+    for (int32 i = 1; i < updateList.count; ++i)
+        if (time(updateList[i - 1]) == time(updateList[i]))
+            Fail("The index of updates offers two updates of the release {0} (\"{1}\" and \"{2}\"), so it does not "
+                 "say which one the product ends at. Nothing is installed.",
+                 updateList[i]->GetRequiredAttribute(YString("time")),
+                 updateList[i - 1]->GetAttribute(YString("name"), YString()),
+                 updateList[i]->GetAttribute(YString("name"), YString()));
 
     if (updateList.count > 0 || packageList.count > 0) return true;
     feedback_.ShowInformation(YTranslate(YString("No updates or packages are available at the moment.")),
@@ -741,6 +763,8 @@ bool YUpdateInstaller::InstallUpdate(YXmlItem& item, YStream& packageStream) {
         stateDocument.SetAttribute(YString("updateindexsigned"), indexSignedTime);
     YWriteInstallationState(run, stateDocument, stateFileName);
     run.Commit();
+    // The next update of this run is judged against the release it left.
+    if (!isPackage) installedTime = YDateTime::Parse(stateDocument.GetRequiredAttribute(YString("time")));
 
     if (keptNote.Length() > 0)
         feedback_.ShowInformation(

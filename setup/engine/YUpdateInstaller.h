@@ -56,9 +56,11 @@ class YSetupFeedback;
 // is installed in that or a later "time".
 //
 // An update is identified by its release "time" and offered when it is later
-// than the installed release; every offered update is installed. A package
-// ("package" not 0) is offered unless a "package" element of the state
-// records its "time"; only the marked ones are installed.
+// than the installed release; every offered update is installed, oldest
+// first whatever the index's order, so the product ends at the newest (an
+// index offering two of one time is refused). A package ("package" not 0)
+// is offered unless a "package" element of the state records its "time";
+// only the marked ones are installed, oldest first too.
 //
 // The window derives from this class: it answers IsPackageMarked from its
 // packages list box, shows the lists, and stops the processing thread in its
@@ -183,7 +185,8 @@ public:
     // Where stateDocument was loaded from and is written to.
     YString stateFileName;
     YString mainPath;
-    // The installed release; not changed by installing updates.
+    // The installed release: the state's "time", which each update this run
+    // installs moves on. An update no later than it is not installed.
     YDateTime installedTime;
     YXmlItem indexDocument;
     // Set by LoadUpdateIndex when the state names no server to ask.

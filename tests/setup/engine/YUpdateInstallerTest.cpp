@@ -621,8 +621,9 @@ TEST(YUpdateInstallerTest, AnUpdateMergesItsTreesInstallsThemAndRecordsItsTime) 
     EXPECT_EQ(T("product/copyon"), Utf8(saved.Child(1)->Child(0)->GetAttribute(YString("currentpath"), YString())));
     EXPECT_EQ("file", install::ChildNames(*saved.Child(2)));
     EXPECT_EQ("t.txt", Utf8(saved.Child(2)->Child(0)->GetAttribute(YString("name"), YString())));
-    // The installed release of this run stays the one the window was built on.
-    EXPECT_EQ(kInstalled, Utf8(run.installer->installedTime.ToText()) + ".0");
+    // The next update of this run is judged against the release it left.
+    EXPECT_EQ(YDateTime::Parse(YString("2024-02-02 08:00:00.25")).ToMicroseconds(),
+              run.installer->installedTime.ToMicroseconds());
 }
 
 TEST(YUpdateInstallerTest, AnUpdateShowsItsProgressInOrder) {
