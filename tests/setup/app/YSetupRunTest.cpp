@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "io/YFile.h"
+#include "io/YXmlItem.h"
 #include "platform/YCarbon.h"
 #include "platform/YElevation.h"
 #include "setup/app/YSetupApplication.h"
@@ -99,8 +101,10 @@ struct Outcome {
 // A bundle of setup.bin in a folder of its own below the test's folder.
 class Bundle {
 public:
-    // folder: below TempDir(); name: the bundle's file name.
-    Bundle(const std::string& folder, const std::string& name) : folder_(ytest::TempDir() + "/" + folder) {
+    // folder: below TempDir(); name: the bundle's file name; program: the
+    // setup.bin it runs (the test form by default).
+    Bundle(const std::string& folder, const std::string& name, const char* program = YSETUP_BIN)
+        : folder_(ytest::TempDir() + "/" + folder) {
         path_ = folder_ + "/" + name;
         const std::string macos = path_ + "/Contents/MacOS";
         fs::create_directories(macos);
@@ -108,7 +112,7 @@ public:
         // The real program beside the recording script: its module path is
         // still this bundle. A copy, never a link to the build's own file:
         // tests change the bundle's owners and modes.
-        fs::copy_file(YSETUP_BIN, macos + "/setup-real.bin");
+        fs::copy_file(program, macos + "/setup-real.bin");
         ytest::WriteFile(macos + "/setup.bin",
                          "#!/bin/sh\n"
                          "for a in \"$@\"; do printf '[%s]' \"$a\"; done >> \"" + folder_ + "/starts.log\"\n"
@@ -254,6 +258,15 @@ struct ModeCase {
 // product (or an installer's folder) outside the root and home folders.
 namespace {
 void SystemRun() { fs::create_directories(ytest::RootDir() + "/run"); }
+
+// The state of a product in folder whose release is of 2026-01-01 and whose
+// updates, signed with the tests' maker's key, come from server.
+std::string SignedUpdatesState(const std::string& folder, const ytest::UpdateServer& server,
+                               const std::string& children = "") {
+    return "<setup name=\"Product\" mainpath=\"" + folder +
+           "\" time=\"2026-01-01 00:00:00.0\" updateaddress=\"127.0.0.1:" + std::to_string(server.Port()) +
+           "/p\" updatekey=\"" + ytest::MakerKeyText() + "\">" + children + "</setup>";
+}
 }  // namespace
 
 TEST(YSetupRunTest, ArgumentsStateBundleAndDefinitionChooseTheMode) {
@@ -1092,11 +1105,8 @@ TEST(YSetupRunTest, AnUpdateIndexEntryTheWindowCannotShowEndsInAnErrorBox) {
     updates.SignWith(ytest::MakerSecret());
     Bundle bundle("index", "Setup.app");
     bundle.Define("");
-    ytest::WriteFile(bundle.Folder() + "/setup.state",
-                     "<setup name=\"Product\" mainpath=\"" + bundle.Folder() +
-                         "\" time=\"2026-01-01 00:00:00.0\" updateaddress=\"127.0.0.1:" +
-                         std::to_string(updates.Port()) + "/p\" updatekey=\"" + ytest::MakerKeyText() + "\"/>");
-    const std::string state = ytest::ReadFile(bundle.Folder() + "/setup.state");
+    const std::string state = SignedUpdatesState(bundle.Folder(), updates);
+    ytest::WriteFile(bundle.Folder() + "/setup.state", state);
     const std::string root =
         "<index product=\"Product\" signed=\"2026-01-01 00:00:00.0\" expires=\"2999-01-01 00:00:00.0\">";
     const auto entry = [](const std::string& attributes, const std::string& text = "") {
@@ -1154,6 +1164,171 @@ TEST(YSetupRunTest, AnUpdateIndexEntryTheWindowCannotShowEndsInAnErrorBox) {
             EXPECT_NE(std::string::npos, outcome.output.find(c.error)) << outcome.output;
         }
         EXPECT_EQ(state, ytest::ReadFile(bundle.Folder() + "/setup.state"));
+    }
+}
+
+// One update run over a signed index, whatever the index's order: the
+// releases later than the installed one are downloaded and installed oldest
+// first, the product ends at the newest (its files and its state's time),
+// and an entry no later than the release installed at that moment is never
+// asked for. An index that offers two updates of one release is refused
+// before anything is downloaded.
+TEST(YSetupRunTest, UpdatesInstallInReleaseOrderAndEndAtTheNewest) {
+    SystemRun();
+    ytest::UpdateServer updates;
+    updates.SignWith(ytest::MakerSecret());
+    Bundle bundle("order", "Setup.app");
+    bundle.Define("");
+    const std::string state = SignedUpdatesState(
+        bundle.Folder(), updates, "<files enabled=\"1\" currentpath=\"" + bundle.Folder() + "/main\"/>");
+    // Each release's package writes its name into release.txt and a file of
+    // its own; entries name the release, its time and its package's size.
+    const struct {
+        const char* name;
+        const char* time;
+    } releases[] = {{"0.9", "2025-06-01 00:00:00.0"}, {"1.0", "2026-01-01 00:00:00.0"},
+                    {"1.1", "2026-02-01 00:00:00.0"}, {"1.2", "2026-03-01 00:00:00.0"},
+                    {"1.3", "2026-04-01 00:00:00.0"}, {"1.3b", "2026-04-01 00:00:00.0"}};
+    std::map<std::string, std::string> entries, times;
+    for (const auto& release : releases) {
+        const std::string name = release.name;
+        times[name] = release.time;
+        ytest::WriteFile("build/" + name + ".txt", name);
+        ytest::BuildDefinition(ytest::TempDir() + "/package.dat",
+                               "<setup><files><file name=\"release.txt\" op=\"update\" src=\"" + name +
+                                   ".txt\"/><file name=\"" + name + ".txt\" op=\"create\" src=\"" + name +
+                                   ".txt\"/></files></setup>");
+        const std::string bytes = ytest::ReadFile(ytest::TempDir() + "/package.dat");
+        updates.AddPackage("r" + name + ".dat", bytes);
+        entries[name] = "<update name=\"" + name + "\" time=\"" + release.time + "\" size=\"" +
+                        std::to_string(bytes.size()) + "\" filename=\"r" + name + ".dat\"/>";
+    }
+    const std::string root =
+        " product=\"Product\" signed=\"2026-01-01 00:00:00.0\" expires=\"2999-01-01 00:00:00.0\"";
+    const struct {
+        const char* name;
+        std::vector<std::string> listed;     // the index's entries in its order
+        std::vector<std::string> installed;  // in the order they are asked for
+        std::string error;                   // empty: installed
+    } cases[] = {
+        {"the newest first", {"1.3", "1.2", "1.1"}, {"1.1", "1.2", "1.3"}, ""},
+        {"older ones in the middle", {"1.3", "0.9", "1.0", "1.1"}, {"1.1", "1.3"}, ""},
+        {"two of one release", {"1.3", "1.1", "1.3b"}, {},
+         "Error: The index of updates offers two updates of the release 2026-04-01 00:00:00.0 (\"1.3\" and "
+         "\"1.3b\"), so it does not say which one the product ends at. Nothing is installed.\n"},
+    };
+    const std::string script = ytest::TempDir() + "/order.ysc";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(bundle.Folder() + "/main");
+        ytest::WriteFile(bundle.Folder() + "/setup.state", state);
+        std::string listed;
+        for (const std::string& name : c.listed) listed += entries[name];
+        updates.SetBoundIndex(root, listed);
+        const size_t asked = updates.Requests().size();
+        ytest::WriteFile(script, c.error.empty() ? "wait-shown updateinstaller_settings\n"
+                                                   "click updateinstaller_Process\n"
+                                                   "wait-window messagebox\nkey Return\n"
+                                                 : "wait-window messagebox\nkey Return\n");
+        const Outcome outcome = bundle.Run({"root", "update"}, "direct", "", {"YLIB_WS_SCRIPT=" + script});
+        std::vector<std::string> downloaded;
+        const std::vector<ytest::LoopbackRequest> requests = updates.Requests();
+        for (size_t i = asked; i < requests.size(); ++i)
+            if (requests[i].Field("op") == "getupdate") downloaded.push_back(requests[i].Field("updatename"));
+        std::vector<std::string> wanted;
+        for (const std::string& name : c.installed) wanted.push_back("r" + name);
+        EXPECT_EQ(wanted, downloaded);
+        if (!c.error.empty()) {
+            EXPECT_EQ(kSetupFailed, outcome.status) << outcome.output;
+            EXPECT_NE(std::string::npos, outcome.output.find(c.error)) << outcome.output;
+            EXPECT_EQ(state, ytest::ReadFile(bundle.Folder() + "/setup.state"));
+            EXPECT_FALSE(fs::exists(bundle.Folder() + "/main"));
+            continue;
+        }
+        EXPECT_EQ(kSetupDone, outcome.status) << outcome.output;
+        const std::string newest = c.installed.back();
+        EXPECT_EQ(newest, ytest::ReadFile(bundle.Folder() + "/main/release.txt"));
+        for (const std::string& name : c.installed) EXPECT_TRUE(fs::exists(bundle.Folder() + "/main/" + name + ".txt"));
+        for (const char* older : {"0.9", "1.0"}) EXPECT_FALSE(fs::exists(bundle.Folder() + "/main/" + older + ".txt"));
+        YXmlItem saved;
+        saved.LoadFile(ytest::Text(bundle.Folder() + "/setup.state"));
+        EXPECT_EQ(times[newest], ytest::Utf8(saved.GetAttribute(YString("time"), YString())));
+    }
+}
+
+// The program a person runs (setup.bin without its test form) started by
+// the administrator themselves, with root's ids, takes no test hook that
+// changes an answer about rights, persons or trust from its environment: a
+// run with the hook ends as the same run without it. The test form beside
+// it, which the other tests start, does take each one.
+TEST(YSetupRunTest, TheProgramAPersonRunsTakesNoTestHookWithRootsIds) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root's ids";
+    SystemRun();
+    ytest::UpdateServer updates;
+    updates.SignWith(ytest::MakerSecret());
+    // Signed and valid in 2026 only; its entry is later than the release.
+    updates.SetIndex("<index product=\"Product\" signed=\"2026-01-01 00:00:00.0\" expires=\"2026-02-01 00:00:00.0\">"
+                     "<update name=\"Fix\" time=\"2026-01-15 00:00:00.0\" size=\"1\" filename=\"fix.dat\"/></index>");
+    // 2026-01-10 in seconds since 2001.
+    const std::string inJanuary = "789696000";
+    const struct {
+        const char* name;
+        std::string hook;
+        std::vector<std::string> arguments;
+        const char* children;  // of the bundle's definition
+        bool installed;        // a product of the maker's key
+        std::string refusal;   // what the run without the hook says
+        int hooked;            // the test form's status with it
+    } cases[] = {
+        // The test form, as a person, looks for mirrors (there are none).
+        {"a person, for a web installer without a key", "YLIB_TEST_PERSON=1", {"root"},
+         "<downloadinformation filename=\"x\"/>", false, kWebDownloader, kSetupFailed},
+        // The test form offers the entry, and is left.
+        {"the clock, for an index past its expiry", "YLIB_TEST_ABSOLUTE_TIME=" + inJanuary, {"root", "update"}, "",
+         true, "the update server sent an index that has expired", kSetupLeft},
+    };
+    const std::string script = ytest::TempDir() + "/hook.ysc";
+    // A box is closed; an offer is left through Exit and its question.
+    ytest::WriteFile(script, "wait-shown updateinstaller_settings messagebox\nif-shown messagebox goto box\n"
+                             "click updateinstaller_Exit\nwait-window messagebox\nlabel box\n"
+                             "click messagebox_Button1\n");
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome outcomes[3];
+        const char* const programs[] = {YSETUP_HOOKLESS_BIN, YSETUP_HOOKLESS_BIN, YSETUP_BIN};
+        for (int run = 0; run < 3; ++run) {
+            Bundle bundle("hook" + std::to_string(index++), "Setup.app", programs[run]);
+            bundle.Define(c.children);
+            const std::string state = SignedUpdatesState(bundle.Folder(), updates);
+            if (c.installed) ytest::WriteFile(bundle.Folder() + "/setup.state", state);
+            const size_t asked = updates.Requests().size();
+            std::vector<std::string> environment{"YLIB_WS_SCRIPT=" + script};
+            if (run != 0) environment.push_back(c.hook);
+            outcomes[run] = bundle.Run(c.arguments, "direct", "", environment);
+            // The product program asks for the index and its signature alone.
+            if (run != 2) {
+                EXPECT_EQ(c.installed ? 2u : 0u, updates.Requests().size() - asked);
+            }
+            if (c.installed) {
+                EXPECT_EQ(state, ytest::ReadFile(bundle.Folder() + "/setup.state"));
+            }
+            fs::remove_all(bundle.Folder());
+        }
+        // Without the hook, and with it, the product program refuses alike
+        // (the clock it reads aside).
+        const auto said = [](std::string output) {
+            const size_t now = output.find("it is now ");
+            if (now != std::string::npos) output.erase(now, output.find(" UTC", now) - now);
+            return output;
+        };
+        EXPECT_EQ(kSetupFailed, outcomes[0].status) << outcomes[0].output;
+        EXPECT_NE(std::string::npos, outcomes[0].output.find(c.refusal)) << outcomes[0].output;
+        EXPECT_EQ(outcomes[0].status, outcomes[1].status) << outcomes[1].output;
+        EXPECT_EQ(said(outcomes[0].output), said(outcomes[1].output));
+        // The test form takes the hook.
+        EXPECT_EQ(std::string::npos, outcomes[2].output.find(c.refusal)) << outcomes[2].output;
+        EXPECT_EQ(c.hooked, outcomes[2].status) << outcomes[2].output;
     }
 }
 
