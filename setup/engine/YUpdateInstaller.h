@@ -112,7 +112,8 @@ public:
     // with 1. Transfer failures, an index that is no XML ("Could not
     // connect the server. Please try again later."), items without a
     // readable "time" and offered items without a "name" or a readable
-    // "size" throw; items listed before stay listed. Where the
+    // "size", and two offered updates of one release time, throw; items
+    // listed before stay listed. The lists are in release order. Where the
     // definition names a key, an index without its maker's signature throws,
     // naming why, before anything is listed; where it names none, a thread
     // with administrator rights throws before it asks the server anything.
