@@ -154,6 +154,14 @@ YString Utf8Text(const std::string& bytes) {
     return text;
 }
 
+// Products are told apart as the signed index tells them: exactly.
+bool SameText(const YString& a, const YString& b) {
+    if (a.Length() != b.Length()) return false;
+    for (int32 i = 0; i < a.Length(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // The product a definition names: its "id", or its "name" without one.
 YString ProductOf(YXmlItem& definition) {
     const YString id = definition.GetAttribute("id", YString());
@@ -314,7 +322,7 @@ void YWebDownloader::FetchSignedStatement() {
         const YString product = Utf8Text(statement.product);
         // The web installer's own definition names the product it installs.
         const YString own = ProductOf(information_.Parent() != nullptr ? *information_.Parent() : information_);
-        if (!SameDigest(product, own))
+        if (!SameText(product, own))
             FailSigned("The mirror \"{0}\" sent its maker's signed statement of \"{1}\" for the product \"{2}\", "
                        "not for this one (\"{3}\").",
                        current_.host, definitionFileName_, product, own);
@@ -365,7 +373,7 @@ void YWebDownloader::CheckRelease() {
     const YString release = definition.GetAttribute("time", YString());
     YDateTime carried;
     if (!YDateTime::ReadExact(release, &carried) || carried.ToMicroseconds() != statement_.releaseTime ||
-        !SameDigest(ProductOf(definition), Utf8Text(statement_.product)))
+        !SameText(ProductOf(definition), Utf8Text(statement_.product)))
         FailSigned("The file \"{1}\" carries the release \"{2}\" of \"{3}\", not the one its maker's statement "
                    "names.",
                    current_.host, localName_, release, ProductOf(definition));

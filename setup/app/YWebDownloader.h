@@ -33,7 +33,10 @@ class YXmlItem;
 // file; its size and SHA-256 bind the download. The file is fetched into a
 // file of the run's own that has no name in any folder, and only once its
 // SHA-256 is the signed one is it written beside the installer, loaded or
-// run. With administrator rights and no key nothing is fetched.
+// run. With administrator rights and no key nothing is fetched; with them
+// and a key the statement must name the product, the release it carries
+// and its validity, and neither an expired statement nor a release older
+// than the one installed where it would install is taken.
 class YWebDownloader {
 public:
     static constexpr int32 kChunkSize = 65536;
