@@ -84,6 +84,11 @@ struct YDateTime : YTime, YDate {
   YString ToTextDMY() const;                             // "31.1.2024 9:05:07"
   // Date, blanks, time; throws "Invalid datetime format." without a blank.
   static YDateTime Parse(const YString& text);
+  // Reads only the one form the update index writer writes,
+  // "YYYY-MM-DD HH:MM:SS" optionally followed by "." and the microsecond
+  // count in 1 to 6 digits, naming a day of the calendar and a time of day;
+  // false for anything else (no blank around it, no other separator).
+  static bool ReadExact(const YString& text, YDateTime* out);
 };
 
 // Stopwatch that checks the elapsed time against a limit.

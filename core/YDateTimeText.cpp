@@ -203,3 +203,46 @@ YDateTime YDateTime::Parse(const YString& source) {
     static_cast<YTime&>(result) = YTime::Parse(text.Mid(timeStart, text.Length() - timeStart));
     return result;
 }
+
+bool YDateTime::ReadExact(const YString& text, YDateTime* out) {
+    // "YYYY-MM-DD HH:MM:SS" is 19 characters; a fraction adds 2 to 7.
+    const int32 length = text.Length();
+    if (length != 19 && (length < 21 || length > 26)) return false;
+    static const char kShape[] = "dddd-dd-dd dd:dd:dd";
+    int32 fields[7] = {0, 0, 0, 0, 0, 0, 0};
+    int32 field = 0;
+    for (int32 i = 0; i < 19; ++i) {
+        const char16 c = text.CharAt(i);
+        if (kShape[i] != 'd') {
+            if (c != char16(kShape[i])) return false;
+            ++field;
+            continue;
+        }
+        if (c < '0' || c > '9') return false;
+        fields[field] = fields[field] * 10 + (c - '0');
+    }
+    if (length > 19) {
+        if (text.CharAt(19) != '.') return false;
+        for (int32 i = 20; i < length; ++i) {
+            const char16 c = text.CharAt(i);
+            if (c < '0' || c > '9') return false;
+            fields[6] = fields[6] * 10 + (c - '0');
+        }
+    }
+    YDateTime time;
+    time.year = int16(fields[0]);
+    time.month = uint8(fields[1]);
+    time.day = uint8(fields[2]);
+    if (fields[0] < 1 || fields[1] < 1 || fields[1] > 12 || fields[2] < 1 || fields[3] > 23 || fields[4] > 59 ||
+        fields[5] > 59)
+        return false;
+    static const int32 kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int32 days = kDays[fields[1] - 1] + (fields[1] == 2 && IsLeapYear(time) ? 1 : 0);
+    if (fields[2] > days) return false;
+    time.hour = uint8(fields[3]);
+    time.minute = uint8(fields[4]);
+    time.second = uint8(fields[5]);
+    time.microsecond = fields[6];
+    *out = time;
+    return true;
+}

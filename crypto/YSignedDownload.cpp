@@ -1,6 +1,8 @@
 #include "crypto/YSignedDownload.h"
 
+#include "core/YDateTime.h"
 #include "core/YException.h"
+#include "core/YString.h"
 #include "crypto/YEd25519.h"
 #include "crypto/YSHA256.h"
 
@@ -9,6 +11,7 @@ namespace YSignedDownload {
 namespace {
 
 const char kFirstLine[] = "signed download 1\n";
+const char kBoundLine[] = "signed download 2\n";
 
 bool FromHex(const std::string& text, size_t bytes, std::string* out) {
     if (text.size() != bytes * 2) return false;
@@ -51,28 +54,57 @@ bool Field(const std::string& text, size_t* at, const char* label, std::string* 
     return true;
 }
 
-std::string Body(const std::string& name, int64 size, const std::string& sha256) {
-    return std::string(kFirstLine) + "filename " + name + "\nsize " + std::to_string(size) + "\nsha256 " +
-           YSHA256::Hex(sha256) + "\n";
+// The microseconds of a time in the index writer's form.
+bool ExactTime(const std::string& text, int64* microseconds) {
+    if (text.size() > 32) return false;
+    YDateTime time;
+    if (!YDateTime::ReadExact(YString(text.c_str()), &time)) return false;
+    *microseconds = time.ToMicroseconds();
+    return true;
+}
+
+std::string Body(const Statement& s) {
+    std::string body = std::string(s.bound ? kBoundLine : kFirstLine) + "filename " + s.name + "\nsize " +
+                       std::to_string(s.size) + "\nsha256 " + YSHA256::Hex(s.sha256) + "\n";
+    if (s.bound) body += "product " + s.product + "\nrelease " + s.release + "\nexpires " + s.expires + "\n";
+    return body;
 }
 
 }  // namespace
 
-std::string Make(const std::string& secretKey, const std::string& name, int64 size, const std::string& sha256) {
-    if (!PlainName(name) || size < 0 || sha256.size() != YSHA256::kDigestSize)
+std::string Make(const std::string& secretKey, const Statement& statement) {
+    if (!PlainName(statement.name) || statement.size < 0 || statement.sha256.size() != YSHA256::kDigestSize)
         throw YException(YString(), YString("A signed download names a file by a name of visible characters."), 0);
-    const std::string body = Body(name, size, sha256);
+    int64 time = 0;
+    if (statement.bound && (!PlainName(statement.product) || !ExactTime(statement.release, &time) ||
+                            !ExactTime(statement.expires, &time)))
+        throw YException(YString(), YString("A signed download names its product by visible characters and its "
+                                            "release and expiry as \"YYYY-MM-DD HH:MM:SS\" UTC times."), 0);
+    const std::string body = Body(statement);
     const std::string signature = YEd25519::Sign(secretKey, body.data(), body.size());
     return body + "signature " + YSHA256::Hex(signature) + "\n";
 }
 
+std::string Make(const std::string& secretKey, const std::string& name, int64 size, const std::string& sha256) {
+    Statement statement;
+    statement.name = name;
+    statement.size = size;
+    statement.sha256 = sha256;
+    return Make(secretKey, statement);
+}
+
 Check Read(const std::string& publicKey, const std::string& bytes, Statement* statement) {
-    if (bytes.size() > kLimit || bytes.compare(0, sizeof kFirstLine - 1, kFirstLine) != 0) return kMalformed;
-    size_t at = sizeof kFirstLine - 1;
     Statement read;
+    read.bound = bytes.compare(0, sizeof kBoundLine - 1, kBoundLine) == 0;
+    if (bytes.size() > kLimit || (!read.bound && bytes.compare(0, sizeof kFirstLine - 1, kFirstLine) != 0))
+        return kMalformed;
+    size_t at = sizeof kFirstLine - 1;
     std::string size, digest, signatureText, signature;
     if (!Field(bytes, &at, "filename", &read.name) || !PlainName(read.name) || !Field(bytes, &at, "size", &size) ||
         !Field(bytes, &at, "sha256", &digest) || !FromHex(digest, YSHA256::kDigestSize, &read.sha256))
+        return kMalformed;
+    if (read.bound && (!Field(bytes, &at, "product", &read.product) || !PlainName(read.product) ||
+                       !Field(bytes, &at, "release", &read.release) || !Field(bytes, &at, "expires", &read.expires)))
         return kMalformed;
     const size_t signedEnd = at;
     if (!Field(bytes, &at, "signature", &signatureText) || at != bytes.size() ||
@@ -83,8 +115,10 @@ Check Read(const std::string& publicKey, const std::string& bytes, Statement* st
         if (c < '0' || c > '9') return kMalformed;
     read.size = std::stoll(size);
     if (!YEd25519::Verify(publicKey, bytes.data(), signedEnd, signature)) return kOtherSigner;
+    const bool exact = !read.bound || (ExactTime(read.release, &read.releaseTime) &&
+                                       ExactTime(read.expires, &read.expiresTime));
     *statement = read;
-    return kHolds;
+    return exact ? kHolds : kLooseTime;
 }
 
 }  // namespace YSignedDownload

@@ -16,7 +16,17 @@
 //   sha256 <64 lowercase hexadecimal digits>
 //   signature <128 hexadecimal digits: the signature of the lines above>
 //
-// each line ended by a line feed.
+// each line ended by a line feed. Its second form binds the release too:
+//
+//   signed download 2
+//   filename, size, sha256 as above
+//   product <the "id" of the product's definition>
+//   release <the definition's release "time">
+//   expires <when the statement stops being valid>
+//   signature <of the lines above>
+//
+// both times UTC in the one form the update index writer writes
+// (YDateTime::ReadExact).
 namespace YSignedDownload {
 
 // No statement is longer; a mirror's answer is read no further.
@@ -26,21 +36,33 @@ struct Statement {
     std::string name;
     int64 size = 0;
     std::string sha256;  // 32 bytes
+    // The second form: the product, release and validity it binds.
+    bool bound = false;
+    std::string product;
+    std::string release;  // the time's text, as signed
+    std::string expires;
+    int64 releaseTime = 0;  // microseconds (YDateTime::ToMicroseconds)
+    int64 expiresTime = 0;
 };
 
-// The signed statement of a file of the name, size and digest (32 bytes);
-// throws YException for a name that no statement can hold (empty, a control
-// character) or a malformed key.
+// The signed statement of the file statement names (digest: 32 bytes), in
+// the second form where it is bound; throws YException for a name or
+// product that no statement can hold (empty, a control character), a time
+// in another form, or a malformed key.
+std::string Make(const std::string& secretKey, const Statement& statement);
+// The first form's statement of a file of the name, size and digest.
 std::string Make(const std::string& secretKey, const std::string& name, int64 size, const std::string& sha256);
 
 enum Check {
     kHolds,       // the statement is whole and signed with the key
     kMalformed,   // not a statement of this form
     kOtherSigner, // a statement whose signature does not hold for the key
+    kLooseTime,   // signed with the key, but a time of it is in another form
 };
 
 // Reads a statement and checks its signature with publicKey; fills
-// statement only where it holds.
+// statement only where it holds for the key (kHolds, kLooseTime: its
+// times' texts name what was signed).
 Check Read(const std::string& publicKey, const std::string& bytes, Statement* statement);
 
 }  // namespace YSignedDownload

@@ -131,7 +131,9 @@ void SignUpdates(const YString& folder) {
 }
 
 void SignDownload(const YString& mirrorFolder, const YString& name) {
-    YUpdateSigning::SignDownload(SecretKey(), Utf8(mirrorFolder), Utf8(name));
+    YUpdateSigning::DownloadRelease release;
+    release.validDays = kIndexValidDays;
+    YUpdateSigning::SignDownload(SecretKey(), Utf8(mirrorFolder), Utf8(name), release);
 }
 
 void WritePayload(const YString& folder) {

@@ -1,5 +1,6 @@
 #include "tools/YUpdateSigning.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,7 +13,9 @@
 #include "crypto/YEd25519.h"
 #include "crypto/YSHA256.h"
 #include "crypto/YSignedDownload.h"
+#include "app/YLargeResourceLibrary.h"
 #include "io/YFile.h"
+#include "io/YMemoryStream.h"
 #include "io/YXmlItem.h"
 #include "platform/YClock.h"
 #include "tools/YToolText.h"
@@ -92,6 +95,44 @@ std::string ReadAll(const std::string& path) {
 
 std::string KeyLine(const std::string& key) { return YToolText::Utf8(YEd25519::KeyText(key)) + "\n"; }
 
+// Now, UTC, to the millisecond.
+int64 NowMicroseconds() {
+    const int64 epoch = YDateTime::Parse(YString("2001-01-01 00:00:00")).ToMicroseconds();
+    return epoch + int64(YPlatform::AbsoluteTime() * 1000.0) * 1000;
+}
+
+int64 Days(int32 days) { return int64(days > 0 ? days : kDefaultValidDays) * 86400 * 1000000; }
+
+// A time in the one form the installers read (YDateTime::ReadExact).
+YString ExactText(int64 microseconds) {
+    YDateTime time;
+    time.SetFromMicroseconds(microseconds);
+    YString out = time.YDate::ToText();
+    out.AppendText(" ");
+    out.Append(time.YTime::ToText(true));
+    return out;
+}
+
+// The product ("id", or "name" without one) and release "time" of a setup
+// definition's bytes; false for bytes that are no setup definition.
+bool DefinitionRelease(const std::string& bytes, std::string* product, std::string* release) {
+    YLargeResourceLibrary definition;
+    try {
+        YMemoryStream stream;
+        for (size_t at = 0; at < bytes.size(); at += 1 << 20)
+            stream.Write(bytes.data() + at, int32(std::min<size_t>(1 << 20, bytes.size() - at)));
+        stream.Seek(0, YStream::kBegin);
+        definition.LoadIndex(stream);
+    } catch (const YException&) {
+        return false;
+    }
+    if (YXmlItem::CompareNames(definition.Name(), YString("setup")) != 0) return false;
+    const YString id = definition.GetAttribute(YString("id"), YString());
+    *product = YToolText::Utf8(id.Length() > 0 ? id : definition.GetAttribute(YString("name"), YString()));
+    *release = YToolText::Utf8(definition.GetAttribute(YString("time"), YString()));
+    return true;
+}
+
 }  // namespace
 
 void MakeKeyPair(const std::string& secretPath, const std::string& publicPath) {
@@ -155,11 +196,35 @@ void SignFile(const std::string& secretKey, const std::string& path) {
     WriteNew(target, signature, 0644);
 }
 
-void SignDownload(const std::string& secretKey, const std::string& folder, const std::string& name) {
+void SignDownload(const std::string& secretKey, const std::string& folder, const std::string& name,
+                  const DownloadRelease& given) {
     const std::string path = folder + "/" + name;
     const std::string bytes = ReadAll(path);
-    const std::string statement =
-        YSignedDownload::Make(secretKey, name, int64(bytes.size()), YSHA256::Digest(bytes.data(), bytes.size()));
+    YSignedDownload::Statement made;
+    made.name = name;
+    made.size = int64(bytes.size());
+    made.sha256 = YSHA256::Digest(bytes.data(), bytes.size());
+    made.bound = true;
+    // A setup definition names its product and release itself.
+    std::string product, release;
+    if (DefinitionRelease(bytes, &product, &release)) {
+        if ((!given.product.empty() && given.product != product) || (!given.release.empty() && given.release != release))
+            Fail("\"" + path + "\" is the setup definition of \"" + product + "\" released " + release +
+                 ", not of what was given: its statement names what it carries.");
+    } else {
+        product = given.product;
+        release = given.release;
+        if (product.empty() || release.empty())
+            Fail("\"" + path + "\" is no setup definition, so it does not say which product and release it carries: "
+                 "name them (--product and --release).");
+    }
+    YDateTime releaseTime;
+    if (!YDateTime::ReadExact(YToolText::Text(release), &releaseTime))
+        Fail("The release \"" + release + "\" of \"" + path + "\" is no time of the form YYYY-MM-DD HH:MM:SS.");
+    made.product = product;
+    made.release = release;
+    made.expires = YToolText::Utf8(ExactText(NowMicroseconds() + Days(given.validDays)));
+    const std::string statement = YSignedDownload::Make(secretKey, made);
     const std::string target = path + ".signed";
     // A statement of earlier bytes goes: it would no longer hold.
     if (::unlink(target.c_str()) != 0 && errno != ENOENT) FailOn(target, "Could not replace");
@@ -182,18 +247,9 @@ void BindIndex(YXmlItem& index, const YString& packageFolder, int32 validDays) {
     }
     // With its fraction, so that two indexes signed within a second still
     // differ.
-    const int64 epoch = YDateTime::Parse(YString("2001-01-01 00:00:00")).ToMicroseconds();
-    const int64 now = epoch + int64(YPlatform::AbsoluteTime() * 1000.0) * 1000;
-    const auto text = [](int64 microseconds) {
-        YDateTime time;
-        time.SetFromMicroseconds(microseconds);
-        YString out = time.YDate::ToText();
-        out.AppendText(" ");
-        out.Append(time.YTime::ToText(true));
-        return out;
-    };
-    index.SetAttribute(YString("signed"), text(now));
-    index.SetAttribute(YString("expires"), text(now + int64(validDays) * 86400 * 1000000));
+    const int64 now = NowMicroseconds();
+    index.SetAttribute(YString("signed"), ExactText(now));
+    index.SetAttribute(YString("expires"), ExactText(now + Days(validDays)));
 }
 
 }  // namespace YUpdateSigning

@@ -38,11 +38,25 @@ std::string ReadKey(const std::string& path);
 // signature written.
 void SignFile(const std::string& secretKey, const std::string& path);
 
-// Writes <folder>/<name>.signed: the signed statement (YSignedDownload) of
-// the file <folder>/<name> under name, the name the web installer's
-// definition asks the mirrors for. Throws YException where the file cannot
-// be read or the statement written.
-void SignDownload(const std::string& secretKey, const std::string& folder, const std::string& name);
+// What a download's statement binds besides the file: the product and the
+// release it carries, and for how many days it is valid.
+struct DownloadRelease {
+    // Empty: the setup definition's own "id" (its "name" without one) and
+    // release "time"; a file that is no setup definition must name both.
+    std::string product;
+    std::string release;
+    int32 validDays = 0;  // 0: kDefaultValidDays
+};
+
+// Writes <folder>/<name>.signed: the signed statement (YSignedDownload, its
+// second form) of the file <folder>/<name> under name, the name the web
+// installer's definition asks the mirrors for, binding the product and
+// release of given and an expiry validDays from now. Throws YException,
+// naming it, where the file cannot be read, where it names no product or
+// release (or one other than given names), or where the statement cannot be
+// written.
+void SignDownload(const std::string& secretKey, const std::string& folder, const std::string& name,
+                  const DownloadRelease& given);
 
 // Writes into an update index what the maker's signature of it binds: each
 // "update" entry's exact "size" and SHA-256 digest ("sha256") of its file

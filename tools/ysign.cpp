@@ -8,13 +8,19 @@
 //   ysign sign <secret key file> <file>...
 //       writes <file>.sig beside each file: the signature of its bytes, which
 //       the update server serves with it
-//   ysign download <secret key file> <mirror folder> <file name>...
+//   ysign download [--valid <days>] [--product <id> --release <time>]
+//                  <secret key file> <mirror folder> <file name>...
 //       writes <mirror folder>/<file name>.signed for each file that a
 //       download mirror serves under that name (the "filename" of the web
-//       installer's definition): its name, size and SHA-256, signed
+//       installer's definition): its name, size and SHA-256, the product
+//       and release it carries (a setup definition's own "id" and "time";
+//       a program's as given) and until when the statement is valid (30
+//       days unless --valid says otherwise), signed
 // A secret key file that others may read, or that holds a single key (a
 // public key file), signs nothing.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/YException.h"
@@ -27,7 +33,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: ysign key <secret key file> <public key file>\n"
                  "       ysign sign <secret key file> <file>...\n"
-                 "       ysign download <secret key file> <mirror folder> <file name>...\n");
+                 "       ysign download [--valid <days>] [--product <id> --release <time>]\n"
+                 "                      <secret key file> <mirror folder> <file name>...\n");
     return 2;
 }
 
@@ -42,9 +49,27 @@ int main(int argc, char** argv) {
         } else if (command == "sign") {
             const std::string secret = YUpdateSigning::ReadSecretKey(argv[2]);
             for (int i = 3; i < argc; ++i) YUpdateSigning::SignFile(secret, argv[i]);
-        } else if (command == "download" && argc >= 5) {
-            const std::string secret = YUpdateSigning::ReadSecretKey(argv[2]);
-            for (int i = 4; i < argc; ++i) YUpdateSigning::SignDownload(secret, argv[3], argv[i]);
+        } else if (command == "download") {
+            YUpdateSigning::DownloadRelease release;
+            int at = 2;
+            for (; at + 1 < argc && std::strncmp(argv[at], "--", 2) == 0; at += 2) {
+                const std::string option = argv[at];
+                if (option == "--valid") {
+                    char* end = nullptr;
+                    const long days = std::strtol(argv[at + 1], &end, 10);
+                    if (*argv[at + 1] == 0 || *end != 0 || days < 1 || days > 36500) return Usage();
+                    release.validDays = int32(days);
+                } else if (option == "--product") {
+                    release.product = argv[at + 1];
+                } else if (option == "--release") {
+                    release.release = argv[at + 1];
+                } else {
+                    return Usage();
+                }
+            }
+            if (argc - at < 3) return Usage();
+            const std::string secret = YUpdateSigning::ReadSecretKey(argv[at]);
+            for (int i = at + 2; i < argc; ++i) YUpdateSigning::SignDownload(secret, argv[at + 1], argv[i], release);
         } else {
             return Usage();
         }

@@ -540,16 +540,18 @@ bool YSetupApplication::DownloadInstaller(YSetupFeedback& feedback, int32* statu
         // Administrator rights download only what the maker signed.
         std::string key;
         YWebDownloader::MakerKeyOf(definition_, &key);
-        downloader.SetMakerKey(key, YActsWithAdministratorRights() && YPlatform::RunsAsRoot());
+        const bool administratorRights = YActsWithAdministratorRights() && YPlatform::RunsAsRoot();
+        downloader.SetMakerKey(key, administratorRights);
         const YWebDownloader::Outcome outcome = downloader.Run();
         if (outcome == YWebDownloader::kRunDefinition) {
             // From here on a failure is the downloaded definition's.
             ended = kSetupRefused;
             // The signed download is loaded as it was checked, not from the
             // copy beside the installer.
-            if (std::unique_ptr<YStream> verified = downloader.TakeVerifiedFile())
+            if (std::unique_ptr<YStream> verified = downloader.TakeVerifiedFile()) {
                 LoadVerifiedDefinition(std::move(verified));
-            else
+                fromNetwork_ = administratorRights;
+            } else
                 LoadDownloadedDefinition(downloader.TargetPath());
             YSetupDefinition::CheckPathMacros(definition_);
             // The window stays up while the wizard runs.

@@ -96,6 +96,9 @@ public:
     // 1 exactly when this run has administrator rights: it is the relaunched
     // "root" run or runs as root. Set by Run.
     int32 AdminRights() const { return adminRights_; }
+    // The definition is the web downloader's signed one, taken with
+    // administrator rights.
+    bool FromNetwork() const { return fromNetwork_; }
     void SetAdminRights(int32 rights) { adminRights_ = rights; }
 
     // The modes that other parts carry out, through the mode table.
@@ -206,6 +209,7 @@ private:
 
     YFileStream definitionFile_;
     std::unique_ptr<YStream> verifiedDefinition_;
+    bool fromNetwork_ = false;
     YStream* definitionStream_ = nullptr;
     YLargeResourceLibrary definition_;
     YSetupConsoleFeedback consoleFeedback_;

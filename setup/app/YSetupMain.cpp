@@ -16,7 +16,7 @@ namespace {
 int32 RunWizardMode(YSetupApplication& application) {
     int32 status = kSetupDone;
     if (!YRunSetupWizard(application.Definition(), application.Feedback(), application.Path(),
-                         application.AdminRights(), &status))
+                         application.AdminRights(), &status, application.FromNetwork()))
         return status;
     return application.RunUpdateSearch() == kSetupFailed ? int32(kSetupFailed) : status;
 }

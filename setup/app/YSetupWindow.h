@@ -67,6 +67,9 @@ public:
     // The definition, the path macros, the administrator flag and the
     // running bundle, as the install worker takes them.
     const YInstallRequest& Request() const { return request_; }
+    // The definition came from the network with administrator rights: the
+    // installation refuses an older release over a newer one.
+    void RefuseOlderRelease() { request_.noOlderRelease = true; }
 
     YBitmap leftImage;
     YBitmap topImage;

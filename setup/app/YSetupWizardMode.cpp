@@ -21,7 +21,7 @@
 #include "setup/engine/YSetupPathMacros.h"
 
 bool YRunSetupWizard(YLargeResourceLibrary& definition, YSetupFeedback& feedback, const YString& modulePath,
-                     int32 administratorFlag, int32* status) {
+                     int32 administratorFlag, int32* status, bool fromNetwork) {
     // Boxes over the wizard's pages sit over its window.
     auto* dialogs = dynamic_cast<YSetupDialogFeedback*>(&feedback);
     struct WindowScope {
@@ -33,6 +33,7 @@ bool YRunSetupWizard(YLargeResourceLibrary& definition, YSetupFeedback& feedback
     // No window can be made without a window manager.
     if (YGlobalWindows == nullptr) YRequireWindows(feedback);
     std::unique_ptr<YSetupWindow> window(new YSetupWindow(definition, feedback, modulePath, administratorFlag));
+    if (fromNetwork) window->RefuseOlderRelease();
     if (dialogs != nullptr) dialogs->SetWindow(window.get());
     window->ShowModal(nullptr);
     // A page waited for a person nobody sees.

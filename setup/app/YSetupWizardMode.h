@@ -16,9 +16,11 @@ class YXmlItem;
 // its installer copy, the product's main folder becomes the current folder
 // and the answer is true: the caller runs the update search there. status,
 // when given, receives how the road ended (YSetupWindow::ExitStatus).
-// Exceptions of the window's construction pass on.
+// Exceptions of the window's construction pass on. fromNetwork: the
+// definition came from the network with administrator rights, and no older
+// release is installed over a newer one.
 bool YRunSetupWizard(YLargeResourceLibrary& definition, YSetupFeedback& feedback, const YString& modulePath,
-                     int32 administratorFlag, int32* status = nullptr);
+                     int32 administratorFlag, int32* status = nullptr, bool fromNetwork = false);
 
 // The product folder of an update-information installer: the root's
 // "directory" (required) with its "defaultmac", else its "default", the

@@ -12,8 +12,10 @@
 #include <memory>
 #include <vector>
 
+#include "app/YLargeResourceLibrary.h"
 #include "app/YSfx.h"
 #include "app/YSynchronization.h"
+#include "core/YDateTime.h"
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YPathText.h"
@@ -31,7 +33,11 @@
 #include "platform/YClock.h"
 #include "platform/YPersonsRun.h"
 #include "setup/app/YSetupApplication.h"
+#include "setup/app/YSetupDefinition.h"
 #include "setup/app/YSetupExitStatus.h"
+#include "setup/engine/YInstallPaths.h"
+#include "setup/engine/YInstallState.h"
+#include "setup/engine/YProductPerson.h"
 #include "setup/engine/YRunPrograms.h"
 #include "setup/engine/YSetupText.h"
 #include "setup/engine/YSetupFeedback.h"
@@ -139,6 +145,35 @@ const char kSignedRoad[] =
     throw YException("", text, YException::kGeneral);
 }
 
+YString Utf8Text(const std::string& bytes) {
+    YSharedBuffer buffer;
+    buffer.Resize(int32(bytes.size()));
+    if (!bytes.empty()) std::memcpy(buffer.Writable().Data(), bytes.data(), bytes.size());
+    YString text;
+    text.AssignUtf8(buffer);
+    return text;
+}
+
+// Products are told apart as the signed index tells them: exactly.
+bool SameText(const YString& a, const YString& b) {
+    if (a.Length() != b.Length()) return false;
+    for (int32 i = 0; i < a.Length(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+// The product a definition names: its "id", or its "name" without one.
+YString ProductOf(YXmlItem& definition) {
+    const YString id = definition.GetAttribute("id", YString());
+    return id.Length() > 0 ? id : definition.GetAttribute("name", YString());
+}
+
+// Now, UTC, in microseconds as YDateTime counts them.
+int64 NowMicroseconds() {
+    const int64 epoch = YDateTime::Parse(YString("2001-01-01 00:00:00")).ToMicroseconds();
+    return epoch + int64(YPlatform::AbsoluteTime() * 1e6);
+}
+
 // A hash reply is a line of 32 digits; a little more leaves room for a line end.
 constexpr int64 kHashLineLimit = 4096;
 
@@ -237,6 +272,7 @@ void YWebDownloader::FetchSignedStatement() {
     form_.Add(new YNameValue("cmd", "getsigned"));
     YMemoryStream body;
     bool answered = false;
+    passedLimit_ = false;
     try {
         answered = Request(current_.host, current_.path, current_.port, body, int64(YSignedDownload::kLimit),
                            kRequestDeadline);
@@ -244,6 +280,10 @@ void YWebDownloader::FetchSignedStatement() {
         // No answer is no signature.
     }
     form_.Delete(form_.count - 1);
+    if (!answered && passedLimit_)
+        FailSigned("What the mirror \"{0}\" sent as its maker's signed statement of \"{1}\" is longer than a "
+                   "statement can be ({2} bytes), so it is no such statement.",
+                   current_.host, definitionFileName_, Decimal(int64(YSignedDownload::kLimit)));
     if (!answered)
         FailSigned("The mirror \"{0}\" sent no signed statement of its maker for \"{1}\", so nothing shows that the "
                    "file comes from its maker.",
@@ -260,14 +300,43 @@ void YWebDownloader::FetchSignedStatement() {
             FailSigned("The signed statement of \"{1}\" that the mirror \"{0}\" sent does not hold for the key of "
                        "its maker: someone else signed it, or it was changed after it was signed.",
                        current_.host, definitionFileName_);
+        case YSignedDownload::kLooseTime:
+            FailSigned("The maker's signed statement of \"{1}\" that the mirror \"{0}\" sent names its release "
+                       "\"{2}\" and its expiry \"{3}\", and a time is read only in the form YYYY-MM-DD HH:MM:SS "
+                       "(UTC).",
+                       current_.host, definitionFileName_, Utf8Text(statement.release),
+                       Utf8Text(statement.expires));
         case YSignedDownload::kHolds:
             break;
     }
-    YSharedBuffer nameBytes;
-    nameBytes.Resize(int32(statement.name.size()));
-    std::memcpy(nameBytes.Writable().Data(), statement.name.data(), statement.name.size());
-    YString name;
-    name.AssignUtf8(nameBytes);
+    // With administrator rights the statement must say which release it
+    // carries and until when it holds, so that no older release and no
+    // statement of a maker's past can be sent again.
+    if (!statement.bound && administratorRights_)
+        FailSigned("The maker's signed statement of \"{1}\" that the mirror \"{0}\" sent does not say which "
+                   "product and release it carries and until when it is valid, so nothing shows that it is not an "
+                   "older release sent again, and a web installer with administrator rights takes it as no "
+                   "statement.",
+                   current_.host, definitionFileName_);
+    if (statement.bound) {
+        const YString product = Utf8Text(statement.product);
+        // The web installer's own definition names the product it installs.
+        const YString own = ProductOf(information_.Parent() != nullptr ? *information_.Parent() : information_);
+        if (!SameText(product, own))
+            FailSigned("The mirror \"{0}\" sent its maker's signed statement of \"{1}\" for the product \"{2}\", "
+                       "not for this one (\"{3}\").",
+                       current_.host, definitionFileName_, product, own);
+        const int64 now = NowMicroseconds();
+        if (statement.expiresTime < now) {
+            YDateTime at;
+            at.SetFromMicroseconds(now);
+            FailSigned("The maker's signed statement of \"{1}\" that the mirror \"{0}\" sent was valid until {2} "
+                       "UTC, and it is now {3} UTC: the mirror sent a statement that has expired.",
+                       current_.host, definitionFileName_, Utf8Text(statement.expires), at.ToText());
+        }
+    }
+    statement_ = statement;
+    const YString name = Utf8Text(statement.name);
     const YSharedBuffer asked = definitionFileName_.ToUtf8(false);
     if (size_t(asked.Size()) != statement.name.size() ||
         std::memcmp(asked.Data(), statement.name.data(), statement.name.size()) != 0)
@@ -284,6 +353,45 @@ void YWebDownloader::FetchSignedStatement() {
         FailSigned("The file name \"{1}\" that its maker signed names no file of a folder.", current_.host,
                    definitionFileName_);
     signedDigest_ = statement.sha256;
+}
+
+void YWebDownloader::CheckRelease() {
+    // A program starts as the person, never with these rights; a setup
+    // definition runs here, and is read first from the checked bytes.
+    if (!administratorRights_ ||
+        YString::CompareNoCase(YPath::GetExtension(localName_), 0, "dat", 0, 0x7FFFFFFF) != 0)
+        return;
+    YLargeResourceLibrary definition;
+    private_->Seek(0, YStream::kBegin);
+    try {
+        definition.LoadIndex(*private_);
+    } catch (YException&) {
+        FailSigned("The file \"{1}\" that its maker signed is no setup definition, so it cannot be run here.",
+                   current_.host, localName_);
+    }
+    private_->Seek(0, YStream::kBegin);
+    const YString release = definition.GetAttribute("time", YString());
+    YDateTime carried;
+    if (!YDateTime::ReadExact(release, &carried) || carried.ToMicroseconds() != statement_.releaseTime ||
+        !SameText(ProductOf(definition), Utf8Text(statement_.product)))
+        FailSigned("The file \"{1}\" carries the release \"{2}\" of \"{3}\", not the one its maker's statement "
+                   "names.",
+                   current_.host, localName_, release, ProductOf(definition));
+    // Where it installs unless the person chooses otherwise; the wizard
+    // judges the folder chosen again.
+    for (const YString& folder : YSetupDefinition::DefaultFolders(definition, YFile::GetCurrentDirectory())) {
+        try {
+            // A person's folder is read with the person's rights.
+            const YActAsProductPerson person(YRun::OneForm(folder));
+            YRefuseOlderRelease(definition.GetAttribute("name", YString()), release, YRun::OneForm(folder));
+        } catch (YOtherPersonsProduct&) {
+            // Not where this run installs.
+        } catch (YException& e) {
+            YString text = e.Message();
+            text.Append(YTranslate(kSignedRoad));
+            throw YException("", text, YException::kGeneral);
+        }
+    }
 }
 
 void YWebDownloader::KeepVerified() {
@@ -304,6 +412,7 @@ void YWebDownloader::KeepVerified() {
                    "signature names, so it was changed after it was signed (by the mirror \"{0}\", or in what "
                    "was downloaded before).",
                    current_.host, localName_);
+    CheckRelease();
     // Only now is anything written beside the installer.
     target_.Open(targetPath_, YFileStream::kRead | YFileStream::kWrite | YFileStream::kCreate);
     private_->Seek(0, YStream::kBegin);
@@ -358,7 +467,10 @@ bool YWebDownloader::Request(const YString& host, const YString& path, uint16 po
         http.SetTimeouts(deadlineMs, int32(left));
         const int32 count = http.Read(buffer.data(), int32(buffer.size()));
         if (count <= 0) break;
-        if (body.GetSize() + count > limit) return false;
+        if (body.GetSize() + count > limit) {
+            passedLimit_ = true;
+            return false;
+        }
         body.Write(buffer.data(), count);
     }
     if (Monotonic() > deadline) return false;

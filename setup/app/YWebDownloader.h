@@ -6,6 +6,7 @@
 
 #include "core/YString.h"
 #include "core/YTypes.h"
+#include "crypto/YSignedDownload.h"
 #include "io/YFileStream.h"
 #include "net/YHTTPStream.h"
 
@@ -32,7 +33,10 @@ class YXmlItem;
 // file; its size and SHA-256 bind the download. The file is fetched into a
 // file of the run's own that has no name in any folder, and only once its
 // SHA-256 is the signed one is it written beside the installer, loaded or
-// run. With administrator rights and no key nothing is fetched.
+// run. With administrator rights and no key nothing is fetched; with them
+// and a key the statement must name the product, the release it carries
+// and its validity, and neither an expired statement nor a release older
+// than the one installed where it would install is taken.
 class YWebDownloader {
 public:
     static constexpr int32 kChunkSize = 65536;
@@ -130,6 +134,12 @@ public:
     // mirror whose repairs leave the file wrong kRepairPasses times in a row
     // is left for the next-fastest one; with none left it throws.
     bool VerifyAndRepair();
+    // The signed download with administrator rights, once the file's
+    // digest is the signed one and before anything is kept: a setup definition must carry the product and release its
+    // statement names, and throws, naming both, where a later release of
+    // its product is installed where it installs unless the person chooses
+    // another folder (which the wizard judges again).
+    void CheckRelease();
     // The signed download: throws unless the file's SHA-256 is the signed
     // one; then writes it beside the installer, as the target.
     void KeepVerified();
@@ -223,6 +233,9 @@ private:
     std::string makerKey_;
     bool administratorRights_ = false;
     std::string signedDigest_;
+    YSignedDownload::Statement statement_;
+    // The last request was refused for passing its bound.
+    bool passedLimit_ = false;
     // The signed download's own file, and the file the download fills
     // (it, or the target).
     std::unique_ptr<YStream> private_;

@@ -20,4 +20,7 @@ struct YInstallRequest {
     int32 administratorFlag = 1;
     // The running bundle's root folder, which the installation copies.
     YString modulePath;
+    // The definition came from the network with administrator rights: no
+    // older release is installed over a newer one (YRefuseOlderRelease).
+    bool noOlderRelease = false;
 };

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/YDateTime.h"
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
@@ -247,6 +248,87 @@ void YCheckMainFolderFree(const YXmlItem& definition, const YString& mainFolder)
         throw YException("",
                          YFormat::Create(YTranslate("Another product is installed in \"{0}\".")).Arg(mainFolder).GetResult(),
                          YException::kInvalidArgument);
+}
+
+namespace {
+
+// The whole state in mainFolder of the product called name; false where
+// there is none. A damaged state names nothing of its releases: its product
+// is judged where it is installed over.
+bool LoadStateOf(const YString& mainFolder, const YString& name, YXmlItem& state) {
+    const YString stateFile = YFile::JoinPath(mainFolder, YSetupStateFileName());
+    if (!StateFileThere(stateFile)) return false;
+    try {
+        state.LoadFile(stateFile);
+    } catch (const YException&) {
+        return false;
+    }
+    return SameName(state.GetAttribute(YString("name"), YString()), name);
+}
+
+}  // namespace
+
+void YRefuseOlderRelease(const YString& name, const YString& release, const YString& mainFolder) {
+    YXmlItem state;
+    if (!LoadStateOf(mainFolder, name, state)) return;
+    const YString installed = state.GetAttribute(YString("time"), YString());
+    YDateTime installedTime, releaseTime;
+    if (!YDateTime::ReadExact(installed, &installedTime))
+        throw YException("",
+                         YFormat::Create(YTranslate("The installation of {0} in \"{1}\" names its release \"{2}\", "
+                                                    "which is no time of the form YYYY-MM-DD HH:MM:SS, so the release "
+                                                    "{3} is not shown to be no older. Nothing is installed."))
+                             .Arg(name)
+                             .Arg(mainFolder)
+                             .Arg(installed)
+                             .Arg(release)
+                             .GetResult(),
+                         YException::kInvalidArgument);
+    if (YDateTime::ReadExact(release, &releaseTime) && releaseTime.ToMicroseconds() >= installedTime.ToMicroseconds())
+        return;
+    throw YException("",
+                     YFormat::Create(YTranslate("The installer carries the release {0} of {1}, older than the release "
+                                                "{2} installed in \"{3}\": an installer with administrator rights "
+                                                "from the network installs no older release over a newer one. "
+                                                "Nothing is installed."))
+                         .Arg(release)
+                         .Arg(name)
+                         .Arg(installed)
+                         .Arg(mainFolder)
+                         .GetResult(),
+                     YException::kInvalidArgument);
+}
+
+YKeepUpdateRecord::YKeepUpdateRecord(YXmlItem& root, const YString& mainFolder) : root_(root) {
+    const YString index("updateindexsigned"), key("updatekey");
+    hadIndex_ = root_.HasAttribute(index);
+    if (hadIndex_) index_ = root_.GetCachedAttribute();
+    hadKey_ = root_.HasAttribute(key);
+    if (hadKey_) key_ = root_.GetCachedAttribute();
+    YXmlItem state;
+    if (!LoadStateOf(mainFolder, root_.GetAttribute(YString("name"), YString()), state)) return;
+    if (state.HasAttribute(index)) {
+        // An installed record that is no time is kept as it is: the update
+        // search refuses it, naming it, rather than taking any index.
+        const YString installed = state.GetCachedAttribute();
+        YDateTime installedTime, ownTime;
+        if (!hadIndex_ || !YDateTime::ReadExact(installed, &installedTime) ||
+            !YDateTime::ReadExact(index_, &ownTime) || ownTime.ToMicroseconds() < installedTime.ToMicroseconds())
+            root_.SetAttribute(index, installed);
+    }
+    if (!hadKey_ && state.HasAttribute(key)) root_.SetAttribute(key, state.GetCachedAttribute());
+}
+
+YKeepUpdateRecord::~YKeepUpdateRecord() {
+    const YString index("updateindexsigned"), key("updatekey");
+    if (hadIndex_)
+        root_.SetAttribute(index, index_);
+    else
+        root_.RemoveAttribute(index);
+    if (hadKey_)
+        root_.SetAttribute(key, key_);
+    else
+        root_.RemoveAttribute(key);
 }
 
 void YSaveInstallationState(YXmlItem& root, const YString& mainPath, int32 adminRights) {

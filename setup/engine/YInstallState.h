@@ -27,6 +27,30 @@ bool YIsDamagedInstallationState(const YString& path);
 // uninstallation did not finish is refused as YRefuseUnfinishedUninstallation
 // says.
 void YCheckMainFolderFree(const YXmlItem& definition, const YString& mainFolder);
+// Refuses to install the release (the definition's "time") of the product
+// called name into mainFolder where a state there shows that product in a
+// later release: throws, naming both releases and the folder, also where
+// the installed release is no time of the index writer's form. Nothing
+// else is judged: another product, or none, is YCheckMainFolderFree's.
+void YRefuseOlderRelease(const YString& name, const YString& release, const YString& mainFolder);
+// The definition's "updateindexsigned" and "updatekey" made no lower than
+// the state in mainFolder keeps for as long as the object lives: the newer
+// of the two index times, and the installed key where the definition names
+// none, so that installing over the product never takes back what its
+// updates accepted. The definition is as it was afterwards.
+class YKeepUpdateRecord {
+public:
+    YKeepUpdateRecord(YXmlItem& root, const YString& mainFolder);
+    ~YKeepUpdateRecord();
+    YKeepUpdateRecord(const YKeepUpdateRecord&) = delete;
+    YKeepUpdateRecord& operator=(const YKeepUpdateRecord&) = delete;
+
+private:
+    YXmlItem& root_;
+    // What the root held before, and whether it held it.
+    bool hadIndex_ = false, hadKey_ = false;
+    YString index_, key_;
+};
 // Sets the root's "mainpath" and "adminrights" and writes the document, in
 // indented form and UTF-8, as mainPath joined with "setup.state". The file is
 // replaced only once it is written whole.

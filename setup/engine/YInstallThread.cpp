@@ -376,6 +376,9 @@ void YInstallThread::Install() {
     const YInstallLock lock(mainFolder);
     FinishUninstallationWithoutCopy(root.GetAttribute(YString("name"), YString()), mainFolder, progress);
     YCheckMainFolderFree(root, mainFolder);
+    if (request.noOlderRelease)
+        YRefuseOlderRelease(root.GetAttribute(YString("name"), YString()), root.GetAttribute(YString("time"), YString()),
+                            mainFolder);
 
     YInstallRun run;
     run.Begin(mainFolder);
@@ -437,6 +440,7 @@ void YInstallThread::Install() {
     // Its place in the document; its lines are written with the file.
     YWriteInstallRecord(root, std::vector<YInstallRecordItem>());
     const EarlierPackages packages(root, earlierPackages);
+    const YKeepUpdateRecord updates(root, mainFolder);
     YSaveInstallationState(root, mainFolder, adminRights, run, record);
     run.Commit();
     // Once committed, no work of the run's is left: what bears its names is

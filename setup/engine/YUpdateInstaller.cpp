@@ -65,13 +65,30 @@ bool Same(const YString& a, const YString& b) {
 // A time an index or state names; false where it names none it can read.
 bool ReadTime(YXmlItem& item, const char* name, YDateTime* time) {
     if (!item.HasAttribute(YString(name))) return false;
-    try {
-        *time = YDateTime::Parse(item.GetAttribute(YString(name), YString()));
-    } catch (const YException&) {
-        return false;
-    }
-    return true;
+    return YDateTime::ReadExact(item.GetAttribute(YString(name), YString()), time);
 }
+
+// The time of the required attribute name, of the index writer's one form:
+// anything else is refused, naming it and where (an index entry, the
+// state).
+YDateTime ExactTime(const YXmlItem& item, const char* name, const char* where) {
+    const YString text = item.GetRequiredAttribute(YString(name));
+    YDateTime time;
+    if (!YDateTime::ReadExact(text, &time))
+        throw YException(YString(),
+                         YFormat::Create(YTranslate(YString("{0} names the time \"{1}\" (\"{2}\"), and a time is read only "
+                                                            "in the form YYYY-MM-DD HH:MM:SS (UTC), as the index "
+                                                            "writer writes it. Nothing is installed.")))
+                             .Arg(YTranslate(YString(where)))
+                             .Arg(text)
+                             .Arg(YString(name))
+                             .GetResult(),
+                         0);
+    return time;
+}
+
+const char kEntry[] = "An entry of the index of updates";
+const char kState[] = "The installation state";
 
 // The absolute clock (seconds since 2001, UTC) as a date and time.
 YDateTime Now() {
@@ -202,7 +219,7 @@ YUpdateInstaller::YUpdateInstaller(YSetupFeedback& feedback) : feedback_(feedbac
     // A product whose uninstallation did not finish is no installed one.
     YRefuseUnfinishedUninstallation(stateDocument);
     mainPath = stateDocument.GetRequiredAttribute(YString("mainpath"));
-    installedTime = YDateTime::Parse(stateDocument.GetRequiredAttribute(YString("time")));
+    installedTime = ExactTime(stateDocument, "time", kState);
 }
 
 YUpdateInstaller::~YUpdateInstaller() { StopProcessing(); }
@@ -299,7 +316,7 @@ bool YUpdateInstaller::LoadUpdateIndex() {
         YXmlItem& item = *indexDocument.Child(i);
         if (!YIsInstallElement(item, "update")) continue;
         const YString timeText = item.GetRequiredAttribute(YString("time"));
-        const YDateTime time = YDateTime::Parse(timeText);
+        const YDateTime time = ExactTime(item, "time", kEntry);
         if (Number(item, "package") == 0) {
             if (installedTime.ToMicroseconds() < time.ToMicroseconds()) {
                 CheckListed(item, timeText);
@@ -371,6 +388,8 @@ YString YUpdateInstaller::CheckIndexBinding() {
              named, product);
     YDateTime signedTime;
     YDateTime expires;
+    for (const char* name : {"signed", "expires"})
+        if (indexDocument.HasAttribute(YString(name))) ExactTime(indexDocument, name, "The index of updates");
     if (!ReadTime(indexDocument, "signed", &signedTime) || !ReadTime(indexDocument, "expires", &expires))
         Fail("The index of updates does not say when it was signed and until when it is valid (\"signed\" and "
              "\"expires\", UTC times), so it is not shown to be the maker's current one. Nothing is installed.");
@@ -384,7 +403,8 @@ YString YUpdateInstaller::CheckIndexBinding() {
     // A record that cannot be read holds no index back: none is taken.
     if (recorded && !ReadTime(stateDocument, "updateindexsigned", &accepted))
         Fail("The installation state names the index of updates it last installed from in a form that is no time "
-             "(\"updateindexsigned\"), so no index is shown to be newer. Nothing is installed.");
+             "(\"updateindexsigned\": \"{0}\"), so no index is shown to be newer. Nothing is installed.",
+             stateDocument.GetAttribute(YString("updateindexsigned"), YString()));
     if (recorded && signedTime.ToMicroseconds() < accepted.ToMicroseconds())
         Fail("The index of updates was signed at {0} UTC, before the index this product last installed from ({1} "
              "UTC): the update server sent an older index. Nothing is installed.",
@@ -395,12 +415,12 @@ YString YUpdateInstaller::CheckIndexBinding() {
 
 bool YUpdateInstaller::PackageInstalledSince(const YXmlItem& item) {
     const YString name = item.GetAttribute(YString("name"), YString());
-    const YDateTime time = YDateTime::Parse(item.GetRequiredAttribute(YString("time")));
+    const YDateTime time = ExactTime(item, "time", kEntry);
     for (int32 k = 0; k < stateDocument.ChildCount(); ++k) {
         const YXmlItem& record = *stateDocument.Child(k);
         if (!YIsInstallElement(record, "package") || !Same(record.GetAttribute(YString("name"), YString()), name))
             continue;
-        if (YDateTime::Parse(record.GetRequiredAttribute(YString("time"))).ToMicroseconds() >= time.ToMicroseconds())
+        if (ExactTime(record, "time", kState).ToMicroseconds() >= time.ToMicroseconds())
             return true;
     }
     return false;
@@ -669,7 +689,7 @@ bool YUpdateInstaller::DownloadAndInstallUpdate(YXmlItem& item) {
 bool YUpdateInstaller::InstallUpdate(YXmlItem& item, YStream& packageStream) {
     const bool isPackage = Number(item, "package") != 0;
     if (!isPackage) {
-        const YDateTime time = YDateTime::Parse(item.GetRequiredAttribute(YString("time")));
+        const YDateTime time = ExactTime(item, "time", kEntry);
         if (time.ToMicroseconds() <= installedTime.ToMicroseconds()) Fail("This update is already installed.");
     }
     const YString name = item.GetRequiredAttribute(YString("name"));

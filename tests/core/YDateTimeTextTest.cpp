@@ -159,4 +159,48 @@ TEST(YDateTimeText, NumbersBeyond64BitsFallBackToDefaults) {
     EXPECT_THROW(YDate::ParseDMY(YString("1.1.99999999999999999999")), YException);
 }
 
+// Times that bind updates are read in the one form the index writer
+// writes, and nothing else: no loose reading.
+TEST(YDateTimeText, ReadExactTakesOnlyTheIndexWritersForm) {
+    const struct {
+        const char* text;
+        bool read;
+        int us;
+    } cases[] = {
+        {"2026-01-15 10:00:00", true, 0},
+        {"2026-01-15 10:00:00.000", true, 0},
+        {"2026-01-15 10:00:00.250000", true, 250000},
+        {"2024-02-29 23:59:59.5", true, 5},
+        {"yesterday noon", false, 0},
+        {"2026-13-45 99:99:99", false, 0},
+        {"2025-02-29 00:00:00", false, 0},
+        {"2026-04-31 00:00:00", false, 0},
+        {"2026-01-15 24:00:00", false, 0},
+        {"2026-01-15 10:60:00", false, 0},
+        {"2026-01-15 10:00:60", false, 0},
+        {"0000-01-01 00:00:00", false, 0},
+        {"2026-1-15 10:00:00", false, 0},
+        {"2026-01-15  10:00:00", false, 0},
+        {" 2026-01-15 10:00:00", false, 0},
+        {"2026-01-15 10:00:00 ", false, 0},
+        {"2026-01-15T10:00:00", false, 0},
+        {"2026-01-15 10:00:00.", false, 0},
+        {"2026-01-15 10:00:00.1234567", false, 0},
+        {"2026-01-15 10:00:00,5", false, 0},
+        {"+026-01-15 10:00:00", false, 0},
+        {"2026-01-15 10:00", false, 0},
+        {"", false, 0},
+    };
+    for (const auto& c : cases) {
+        YDateTime time = DT(1999, 9, 9, 9, 9, 9, 9);
+        EXPECT_EQ(YDateTime::ReadExact(YString(c.text), &time), c.read) << c.text;
+        if (c.read) {
+            EXPECT_EQ(U16(time.ToText()), U16(YString(c.text).Mid(0, 19))) << c.text;
+            EXPECT_EQ(time.microsecond, c.us) << c.text;
+        } else {
+            EXPECT_EQ(Fields(time), Fields(DT(1999, 9, 9, 9, 9, 9, 9))) << c.text;
+        }
+    }
+}
+
 }  // namespace

@@ -61,4 +61,66 @@ TEST(YSignedDownloadTest, AChangedOrBrokenStatementIsRefused) {
     }
 }
 
+// The second form binds the product, the release and an expiry; its times
+// are read in one form only, and one of another form is named, not taken.
+TEST(YSignedDownloadTest, TheBoundFormNamesProductReleaseAndExpiry) {
+    YSignedDownload::Statement made;
+    made.name = "P.dat";
+    made.size = 5;
+    made.sha256 = Digest();
+    made.bound = true;
+    made.product = "product";
+    made.release = "2026-01-15 10:00:00.000";
+    made.expires = "2027-01-15 10:00:00.250000";
+    const std::string good = YSignedDownload::Make(kSecret, made);
+    const std::string key = YEd25519::PublicKeyOf(kSecret);
+    YSignedDownload::Statement read;
+    ASSERT_EQ(YSignedDownload::Read(key, good, &read), YSignedDownload::kHolds);
+    EXPECT_TRUE(read.bound);
+    EXPECT_EQ(read.product, "product");
+    EXPECT_EQ(read.release, made.release);
+    EXPECT_LT(read.releaseTime, read.expiresTime);
+    EXPECT_EQ(read.expiresTime - read.releaseTime, int64(365) * 86400 * 1000000 + 250000);
+    // The first form is still read, and says it binds nothing more.
+    ASSERT_EQ(YSignedDownload::Read(key, YSignedDownload::Make(kSecret, "P.dat", 5, Digest()), &read),
+              YSignedDownload::kHolds);
+    EXPECT_FALSE(read.bound);
+
+    // Signed by hand: the maker's tool writes no such time.
+    const auto signedWith = [&](const std::string& release) {
+        const std::string body = "signed download 2\nfilename P.dat\nsize 5\nsha256 " + YSHA256::Hex(Digest()) +
+                           "\nproduct product\nrelease " + release + "\nexpires " + made.expires + "\n";
+        return body + "signature " + YSHA256::Hex(YEd25519::Sign(kSecret, body.data(), body.size())) + "\n";
+    };
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        YSignedDownload::Check check;
+    } cases[] = {
+        {"another release", replaced("release 2026-01-15", "release 2026-01-16"), YSignedDownload::kOtherSigner},
+        {"a later expiry", replaced("expires 2027", "expires 2099"), YSignedDownload::kOtherSigner},
+        {"another product", replaced("product product", "product other"), YSignedDownload::kOtherSigner},
+        {"the second form's lines missing", replaced("signed download 2", "signed download 1"),
+         YSignedDownload::kMalformed},
+        {"no expiry", replaced("expires ", "valid "), YSignedDownload::kMalformed},
+        {"a release signed in words", signedWith("yesterday noon"), YSignedDownload::kLooseTime},
+        {"a release signed out of the calendar", signedWith("2026-13-45 99:99:99"), YSignedDownload::kLooseTime},
+    };
+    for (const auto& c : cases) {
+        YSignedDownload::Statement out;
+        EXPECT_EQ(YSignedDownload::Read(key, c.text, &out), c.check) << c.name;
+    }
+    YSignedDownload::Statement out;
+    ASSERT_EQ(YSignedDownload::Read(key, signedWith("yesterday noon"), &out), YSignedDownload::kLooseTime);
+    EXPECT_EQ(out.release, "yesterday noon");
+    // Nothing of another form is made.
+    made.release = "yesterday noon";
+    EXPECT_ANY_THROW(YSignedDownload::Make(kSecret, made));
+}
+
 }  // namespace

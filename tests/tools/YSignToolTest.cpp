@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "core/YDateTime.h"
 #include "crypto/YEd25519.h"
 #include "crypto/YSHA256.h"
 #include "crypto/YSignedDownload.h"
+#include "tests/setup/app/YSetupTestDefinition.h"
 #include "tests/support/YTestSupport.h"
 
 #ifdef YSIGN_TOOL
@@ -95,22 +97,65 @@ TEST(YSignToolTest, OnlyASecretKeyFileOfItsOwnerAloneSigns) {
             EXPECT_TRUE(YEd25519::Verify(PublicKey(), "the maker's bytes", 17, signature));
         }
         // The same refusals hold for a mirror's file.
-        const Ran download = Sign("download " + c.keyFile + " . product.dat");
+        const Ran download = Sign("download --product p --release '2026-01-15 10:00:00.000' " + c.keyFile +
+                                  " . product.dat");
         EXPECT_EQ(download.status, c.refusal.empty() ? 0 : 1) << download.errors;
         EXPECT_EQ(Exists("product.dat.signed"), c.refusal.empty());
     }
 }
 
-TEST(YSignToolTest, AMirrorsFileIsSignedWithItsNameSizeAndDigest) {
+// The statement binds the file's name, size and digest, the product and
+// release it carries (a setup definition's own, a program's as given) and
+// an expiry; what names no product and release, or a release of another
+// form or another than the definition's, is not signed.
+TEST(YSignToolTest, AMirrorsFileIsSignedWithItsNameSizeDigestAndRelease) {
     ASSERT_EQ(Sign("key maker.secret maker.public").status, 0);
-    ytest::WriteFile("mirror/downloads/Product.dat", "the installer's bytes");
-    ASSERT_EQ(Sign("download maker.secret mirror downloads/Product.dat").status, 0);
-    YSignedDownload::Statement statement;
-    ASSERT_EQ(YSignedDownload::Read(PublicKey(), ytest::ReadFile("mirror/downloads/Product.dat.signed"), &statement),
-              YSignedDownload::kHolds);
-    EXPECT_EQ(statement.name, "downloads/Product.dat");
-    EXPECT_EQ(statement.size, 21);
-    EXPECT_EQ(statement.sha256, YSHA256::Digest("the installer's bytes", 21));
+    ytest::BuildDefinition(ytest::TempDir() + "/mirror/downloads/Setup.dat",
+                           "<setup name=\"Product\" id=\"product\" time=\"2026-01-15 10:00:00.000\"/>");
+    ytest::WriteFile("mirror/downloads/Program.sh", "the installer's bytes");
+    const std::string names = "--product product --release '2026-01-15 10:00:00.000' ";
+    const struct {
+        const char* name;
+        std::string arguments;
+        std::string refusal;  // empty: signed
+    } cases[] = {
+        {"a setup definition", "", ""},
+        {"a setup definition, its own release given", names, ""},
+        {"a setup definition given another release", "--release '2026-01-16 10:00:00.000' ",
+         "is the setup definition of \"product\" released 2026-01-15 10:00:00.000, not of what was given"},
+        {"a program named", names + "--valid 2 ", ""},
+        {"a program without names", "", "is no setup definition, so it does not say which product and release"},
+        {"a program's release in words", "--product product --release 'yesterday noon' ",
+         "The release \"yesterday noon\" of"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string("downloads/") + (Has(c.name, "program") ? "Program.sh" : "Setup.dat");
+        ::unlink((ytest::TempDir() + "/mirror/" + file + ".signed").c_str());
+        const Ran ran = Sign("download " + c.arguments + "maker.secret mirror " + file);
+        EXPECT_EQ(ran.status, c.refusal.empty() ? 0 : 1) << ran.errors;
+        EXPECT_TRUE(Has(ran.errors, c.refusal)) << ran.errors;
+        EXPECT_EQ(Exists("mirror/" + file + ".signed"), c.refusal.empty());
+        if (!c.refusal.empty()) continue;
+        const std::string bytes = ytest::ReadFile("mirror/" + file);
+        YSignedDownload::Statement statement;
+        ASSERT_EQ(YSignedDownload::Read(PublicKey(), ytest::ReadFile("mirror/" + file + ".signed"), &statement),
+                  YSignedDownload::kHolds);
+        EXPECT_EQ(statement.name, file);
+        EXPECT_EQ(statement.size, int64(bytes.size()));
+        EXPECT_EQ(statement.sha256, YSHA256::Digest(bytes.data(), bytes.size()));
+        EXPECT_TRUE(statement.bound);
+        EXPECT_EQ(statement.product, "product");
+        EXPECT_EQ(statement.release, "2026-01-15 10:00:00.000");
+        // Valid for 30 days unless told otherwise, from the signing (a
+        // moment before now).
+        const int64 days = Has(c.arguments, "--valid 2") ? 2 : 30;
+        YDateTime now;
+        now.SetNowUniversal();
+        const int64 left = statement.expiresTime - now.ToMicroseconds();
+        EXPECT_LE(left, days * 86400 * 1000000 + 1000000) << statement.expires;
+        EXPECT_GT(left, (days * 86400 - 3600) * 1000000) << statement.expires;
+    }
 }
 
 }  // namespace

@@ -440,8 +440,7 @@ void YDroppedRightsRunTest::NothingTheOtherRoadsHoldIsBeyondThePerson(const std:
     const std::string downloaded = Held("downloaded");
     mirror.AddFile("downloads/Installer.sh", downloaded);
     mirror.AddFile("downloads/Installer.sh.signed",
-                   YSignedDownload::Make(ytest::MakerSecret(), "downloads/Installer.sh", int64(downloaded.size()),
-                                         YSHA256::Digest(downloaded.data(), downloaded.size())));
+                   ytest::DownloadStatement().Of("downloads/Installer.sh", downloaded));
     const std::string web = commandrun::DefinedBundle(
         ytest::TempDir() + "/web/SampleWeb.app",
         "<setup name=\"Product\" updatekey=\"" + ytest::MakerKeyText() +

@@ -253,8 +253,7 @@ TEST_F(YRelaunchSessionRunTest, TheWebDownloadersProgramStartsAsThePersonWithThe
         const std::string program = Recorder(notes, "downloaded");
         mirror.AddFile("downloads/Installer.sh", program);
         mirror.AddFile("downloads/Installer.sh.signed",
-                       YSignedDownload::Make(ytest::MakerSecret(), "downloads/Installer.sh", int64(program.size()),
-                                             YSHA256::Digest(program.data(), program.size())));
+                       ytest::DownloadStatement().Of("downloads/Installer.sh", program));
         const std::string folder = ytest::TempDir() + (signedByMaker ? "/web" : "/unsigned");
         const std::string key = signedByMaker ? " updatekey=\"" + ytest::MakerKeyText() + "\"" : "";
         commandrun::DefinedBundle(folder + "/SampleWeb.app",
@@ -287,6 +286,57 @@ TEST_F(YRelaunchSessionRunTest, TheWebDownloadersProgramStartsAsThePersonWithThe
         EXPECT_EQ("0755 0", ytest::ModeAndOwner(folder + "/Installer.sh")) << outcome.output;
         RanAsThePerson(Noted(notes + "/downloaded"), home);
     }
+}
+
+// The relaunch for a person, as pkexec starts it, downloads no release of
+// the administrator's product older than the one installed where it would
+// install: the maker's own older installer, signed by the build's key and
+// sent again by a mirror, is refused before anything is kept, loaded or
+// run; the newer installer beside the web installer and the product's
+// state stay as they were.
+TEST_F(YRelaunchSessionRunTest, TheWebDownloaderInstallsNoOlderReleaseOverTheAdministratorsProduct) {
+    const std::string served = YSAMPLE_BUILD_DIR "/server/mirror/downloads/SampleProduct.dat";
+    ytest::MirrorServer mirror;
+    mirror.AddFile("downloads/SampleProduct.dat", ytest::ReadFile(served));
+    mirror.AddFile("downloads/SampleProduct.dat.signed", ytest::ReadFile(served + ".signed"));
+    std::string key = ytest::ReadFile(YSAMPLE_BUILD_DIR "/keys/update.public");
+    key.erase(key.find_last_not_of('\n') + 1);
+    const std::string folder = ytest::TempDir() + "/web";
+    commandrun::DefinedBundle(folder + "/SampleWeb.app",
+                              "<setup name=\"Sample Product\" id=\"sampleproduct\" updatekey=\"" + key +
+                                  "\"><downloadinformation filename=\"downloads/SampleProduct.dat\"><mirror>" +
+                                  mirror.Url("/") + "</mirror></downloadinformation></setup>");
+    const std::string newer = std::string(3 << 20, 'n');
+    ytest::WriteFile(folder + "/SampleProduct.dat", newer);
+    const std::string product = ytest::RootDir() + "/Applications/Sample Product";
+    fs::create_directories(product);
+    const std::string state = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<setup name=\"Sample Product\" "
+                              "id=\"sampleproduct\" time=\"2026-04-01 12:00:00.000\" updatekey=\"" + key +
+                              "\" updateindexsigned=\"2026-04-01 12:00:00.5\" mainpath=\"" + product +
+                              "\" adminrights=\"1\"/>\n";
+    ytest::WriteFile(product + "/setup.state", state);
+
+    // Every box answered Yes: the console's input ends at once.
+    std::string session;
+    for (const std::string& item : ytest::RelaunchedFor(home, {"YLIB_WS=headless"})) session += " '" + item + "'";
+    const commandrun::Outcome outcome = commandrun::CaptureSeeing(
+        database, "cd / && exec /usr/bin/env -i PKEXEC_UID=65534 HOME='" + ytest::AdministratorHome() +
+                      "' PATH=/usr/bin:/bin YLIB_ELEVATION=direct YLIB_WS=headless '" + folder +
+                      "/SampleWeb.app/Contents/MacOS/setup.bin'" + session + " </dev/null 2>&1");
+    EXPECT_EQ(kSetupFailed, outcome.status) << outcome.output;
+    EXPECT_NE(std::string::npos,
+              outcome.output.find("The installer carries the release 2026-01-15 10:00:00.000 of Sample Product, "
+                                  "older than the release 2026-04-01 12:00:00.000 installed in \"" + product + "\""))
+        << outcome.output;
+    EXPECT_EQ(std::string::npos, outcome.output.find("Do you want to run the installer now?")) << outcome.output;
+    EXPECT_TRUE(ytest::ReadFile(folder + "/SampleProduct.dat") == newer);
+    EXPECT_FALSE(fs::exists(folder + "/setup.exe"));
+    EXPECT_EQ(state, ytest::ReadFile(product + "/setup.state"));
+    EXPECT_EQ(std::vector<std::string>{"setup.state"}, [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(product)) names.push_back(entry.path().filename().string());
+        return names;
+    }());
 }
 
 // A person who types pkexec before setup.bin (a run with administrator

@@ -419,6 +419,8 @@ TEST(YSampleBundlesTest, SpecialInstallersCarryTheirElements) {
     YLargeResourceLibrary nine;
     nine.OpenFile(Text(kSamples + "/SampleNine.app/Contents/Resources/setup.dat"));
     EXPECT_EQ(Children(nine, "files").size(), 9u);
+    // A product of its own: what is signed for the sample binds by its id.
+    EXPECT_EQ(Attr(nine, "id"), "sampleproductnine");
     EXPECT_EQ(Entry(nine, *nine.FindSubItem(YString("licence"))).substr(0, 3), "\xEF\xBB\xBF");
 }
 

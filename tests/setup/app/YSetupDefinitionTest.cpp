@@ -309,16 +309,18 @@ private:
 // is not what the run reads.
 TEST_F(YSetupLoadTest, ASignedDefinitionIsLoadedAsItWasCheckedNotFromItsCopy) {
     if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
-    BuildDefinition(ytest::TempDir() + "/build/full.dat", kDefinition);
+    // The release its statement names.
+    std::string timed = kDefinition;
+    timed.insert(timed.find(' '), " time=\"" + ytest::DownloadStatement().release + "\"");
+    BuildDefinition(ytest::TempDir() + "/build/full.dat", timed);
     const std::string full = ytest::ReadFile("build/full.dat");
     BuildDefinition(ytest::TempDir() + "/build/other.dat", "<setup name=\"Other\"/>");
     ytest::HttpServer mirror;
     mirror.AddReply(InfoReply(int64(full.size()), "full.dat", Md5Hex(full)));
-    mirror.AddReply(kOk + YSignedDownload::Make(ytest::MakerSecret(), "full.dat", int64(full.size()),
-                                                YSHA256::Digest(full.data(), full.size())));
+    mirror.AddReply(kOk + ytest::DownloadStatement().Of("full.dat", full));
     mirror.AddReply(DataReply(full));
     BuildDefinition(ytest::TempDir() + "/Setup.app/Contents/Resources/setup.dat",
-                    "<setup name=\"Downloader\" updatekey=\"" + ytest::MakerKeyText() +
+                    "<setup name=\"Downloader\" id=\"Product\" updatekey=\"" + ytest::MakerKeyText() +
                         "\"><downloadinformation filename=\"full.dat\"><mirror>" + mirror.Url("/") +
                         "</mirror></downloadinformation></setup>");
     app.LoadSetupDefinition();

@@ -1141,7 +1141,8 @@ TEST(YSetupRunTest, AnUpdateIndexEntryTheWindowCannotShowEndsInAnErrorBox) {
         {"an empty name", entry("name=\"\" time=\"2030-01-01 00:00:00.0\" size=\"2048\""), noName},
         {"no time", entry("name=\"Fix\" size=\"2048\""), "Error: Could not find required attribute (time).\n"},
         {"a time that is none", entry("name=\"Fix\" time=\"yesterday\" size=\"2048\""),
-         "Error: Invalid datetime format.\n"},
+         "Error: An entry of the index of updates names the time \"yesterday\" (\"time\"), and a time is read only "
+         "in the form YYYY-MM-DD HH:MM:SS (UTC), as the index writer writes it. Nothing is installed.\n"},
         {"a description the list cannot lay out", entry(named + "size=\"2048\"", nested),
          "Error: Tables of the markup text are nested too deeply.\n"},
         {"ten entries of the largest size, and an older one without name or size",

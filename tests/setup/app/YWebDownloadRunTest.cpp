@@ -20,8 +20,11 @@
 #include <thread>
 #include <vector>
 
+#include "crypto/YEd25519.h"
 #include "crypto/YSHA256.h"
 #include "crypto/YSignedDownload.h"
+#include "io/YXmlItem.h"
+#include "tests/setup/app/YCommandRun.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
 #include "tests/support/YMakerKey.h"
 #include "tests/support/YMirrorServer.h"
@@ -104,7 +107,9 @@ class WebBundle {
 public:
     explicit WebBundle(const std::vector<std::string>& mirrors, const std::string& key = std::string(),
                        bool administrator = false)
-        : folder_(ytest::TempDir() + "/web"), administrator_(administrator) {
+        : folder_(ytest::TempDir() + "/web"),
+          program_(folder_ + "/SampleWeb.app/Contents/MacOS/setup.bin"),
+          administrator_(administrator) {
         fs::remove_all(folder_);
         const std::string macos = folder_ + "/SampleWeb.app/Contents/MacOS";
         fs::create_directories(macos);
@@ -118,6 +123,17 @@ public:
         const size_t at = xml.find(named);
         if (at != std::string::npos) xml.replace(at, named.size(), key.empty() ? "" : " updatekey=\"" + key + "\"");
         ytest::BuildDefinition(folder_ + "/SampleWeb.app/Contents/Resources/setup.dat", xml);
+    }
+
+    // Another bundle's program, started the same way; its console files go
+    // to the folder given.
+    struct Other {
+        std::string program;
+        std::string folder;
+    };
+    WebBundle(const Other& other, bool administrator)
+        : folder_(other.folder), program_(other.program), administrator_(administrator) {
+        fs::create_directories(folder_);
     }
 
     ~WebBundle() {
@@ -155,7 +171,7 @@ public:
         std::vector<char*> envp;
         for (std::string& e : environment) envp.push_back(&e[0]);
         envp.push_back(nullptr);
-        std::string program = folder_ + "/SampleWeb.app/Contents/MacOS/setup.bin";
+        std::string program = program_;
         std::string root = "root";  // the relaunched run itself
         char* argv[] = {&program[0], &root[0], nullptr};
 
@@ -197,6 +213,7 @@ public:
 
 private:
     std::string folder_;
+    std::string program_;
     bool administrator_;
     pid_t child_ = -1;
     int status_ = -1;
@@ -647,9 +664,13 @@ std::vector<std::string> Holdings(const std::string& folder) {
 }
 
 // The signed statement of the sample's installer bytes under name, signed
-// with the secret key given.
+// with the secret key given, of the sample's product and release.
 std::string StatementOf(const std::string& secret, const std::string& name) {
-    return YSignedDownload::Make(secret, name, int64(Product().size()), YSHA256::Digest(Product().data(), Product().size()));
+    ytest::DownloadStatement statement;
+    statement.product = "sampleproduct";
+    statement.release = "2026-01-15 10:00:00.000";
+    statement.secret = secret;
+    return statement.Of(name, Product());
 }
 
 // A web installer started with administrator rights keeps, loads and runs
@@ -743,6 +764,138 @@ TEST(YWebDownloadRunTest, WithAdministratorRightsTheMakersSignedInstallerInstall
     EXPECT_EQ(bundle.Status(), 0) << bundle.Errors();
     EXPECT_TRUE(fs::exists(ytest::RootDir() + "/Applications/Sample Product/run-sample.sh"));
     EXPECT_TRUE(ytest::ReadFile(bundle.Target()) == Product());
+}
+
+// The installed product's state in the folder the sample installs into,
+// as after the maker's updates: its release and its record of them.
+std::string InstallState(const std::string& release) {
+    const std::string folder = ytest::RootDir() + "/Applications/Sample Product";
+    fs::create_directories(folder);
+    ytest::WriteFile(folder + "/setup.state",
+                     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<setup name=\"Sample Product\" id=\"sampleproduct\" "
+                     "time=\"" + release + "\" updatekey=\"" + MakerKey() +
+                         "\" updateindexsigned=\"2026-04-01 12:00:00.5\" mainpath=\"" + folder +
+                         "\" adminrights=\"1\"/>\n");
+    return folder + "/setup.state";
+}
+
+// A statement of the sample's installer signed by its maker, by hand: the
+// second form's lines as given.
+std::string HandSigned(const std::string& product, const std::string& release, const std::string& expires) {
+    const std::string body = "signed download 2\nfilename " + kFileName + "\nsize " + std::to_string(Product().size()) +
+                             "\nsha256 " + YSHA256::Hex(YSHA256::Digest(Product().data(), Product().size())) +
+                             "\nproduct " + product + "\nrelease " + release + "\nexpires " + expires + "\n";
+    const std::string signature = YEd25519::Sign(YSampleProduct::SecretKey(), body.data(), body.size());
+    return body + "signature " + YSHA256::Hex(signature) + "\n";
+}
+
+// With administrator rights the web installer takes only a statement that
+// says which product and release it carries and that it is still valid, and
+// installs no release older than the one installed where it would install:
+// the maker's own older installer, sent again by a mirror, is refused
+// before anything is kept, loaded or run, and the installed product's state
+// stays as it was.
+TEST(YWebDownloadRunTest, WithAdministratorRightsNoOlderReleaseAndNoPastStatementIsKept) {
+    const std::string release = "2026-01-15 10:00:00.000";  // the sample's
+    const std::string later = "2026-04-01 12:00:00.000";    // its update 1.2's
+    const std::string folder = ytest::RootDir() + "/Applications/Sample Product";
+    const std::string valid = "2099-01-01 00:00:00.0";
+    const std::string run = "Question: The file has successfuly been downloaded.";
+    const struct {
+        const char* name;
+        std::string installed;  // the installed release (empty: none)
+        std::string statement;
+        std::string refusal;  // empty: kept and offered to run
+    } cases[] = {
+        {"the maker's older release over a newer one", later, SignedStatement(),
+         "Error: The installer carries the release " + release + " of Sample Product, older than the release " +
+             later + " installed in \"" + folder + "\": an installer with administrator rights from the network "
+             "installs no older release over a newer one. Nothing is installed."},
+        {"the maker's release over an older one", "2025-11-01 00:00:00.000", SignedStatement(), ""},
+        {"a statement past its validity", "", HandSigned("sampleproduct", release, "2001-01-02 00:00:00.0"),
+         "Error: The maker's signed statement of \"" + kFileName + "\" that the mirror \"127.0.0.1\" sent was "
+         "valid until 2001-01-02 00:00:00.0 UTC, and it is now "},
+        {"a statement without product, release and validity", "",
+         YSignedDownload::Make(YSampleProduct::SecretKey(), kFileName, int64(Product().size()),
+                               YSHA256::Digest(Product().data(), Product().size())),
+         "does not say which product and release it carries and until when it is valid"},
+        {"a statement of another product", "", HandSigned("otherproduct", release, valid),
+         "for the product \"otherproduct\", not for this one (\"sampleproduct\")"},
+        {"a statement of another release than the file's", "", HandSigned("sampleproduct", later, valid),
+         "Error: The file \"SampleProduct.dat\" carries the release \"" + release +
+             "\" of \"sampleproduct\", not the one its maker's statement names."},
+        {"a release signed in words", "", HandSigned("sampleproduct", "yesterday noon", valid),
+         "names its release \"yesterday noon\" and its expiry \"" + valid +
+             "\", and a time is read only in the form YYYY-MM-DD HH:MM:SS (UTC)."},
+        {"a statement longer than its bound", "", SignedStatement() + std::string(5000, '\n'),
+         "is longer than a statement can be (4096 bytes), so it is no such statement."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(ytest::RootDir() + "/Applications");
+        const std::string state = c.installed.empty() ? std::string() : InstallState(c.installed);
+        const std::string before = state.empty() ? std::string() : ytest::ReadFile(state);
+        MirrorServer mirror;
+        mirror.AddFile(kFileName, Product());
+        mirror.AddFile(kFileName + ".signed", c.statement);
+        WebBundle bundle({mirror.Url("/")}, MakerKey(), true);
+        const std::vector<std::string> installer = Holdings(ytest::TempDir() + "/web");
+        const std::string output = bundle.Run("yes\nno\n");
+        EXPECT_EQ(bundle.Status(), c.refusal.empty() ? 0 : 5) << output;
+        EXPECT_TRUE(Has(output, c.refusal)) << output;
+        EXPECT_EQ(Has(output, run), c.refusal.empty()) << output;
+        if (!c.refusal.empty()) {
+            EXPECT_TRUE(Has(output, "Nothing was kept or run")) << output;
+            EXPECT_EQ(Holdings(ytest::TempDir() + "/web"), installer);
+        } else {
+            EXPECT_TRUE(ytest::ReadFile(bundle.Target()) == Product());
+        }
+        if (!state.empty()) {
+            EXPECT_EQ(ytest::ReadFile(state), before);
+        }
+    }
+}
+
+// A wizard started from a local bundle installs over the product as it
+// always did, an older release too, and never takes back what the state
+// keeps of the updates it accepted: the index last installed from, and the
+// maker's key where the bundle names none.
+TEST(YWebDownloadRunTest, AnOlderLocalBundleKeepsTheUpdateRecord) {
+    const std::string product = ytest::RootDir() + "/Applications/Product";
+    const auto bundle = [](const std::string& name, const std::string& attributes) {
+        return commandrun::DefinedBundle(
+            ytest::TempDir() + "/" + name + "/Setup.app",
+            "<setup name=\"Product\" id=\"product\"" + attributes +
+                "><directory id=\"main\" name=\"M\" default=\"{programfiles}/Product\"/><files name=\"Core\" "
+                "required=\"1\" destination=\"{main}\"><file name=\"app.bin\" op=\"create\" src=\"app.bin\"/>"
+                "</files><onsuccess><info type=\"success\"/></onsuccess></setup>");
+    };
+    const std::string newer = bundle("newer", " time=\"2026-04-01 12:00:00.000\" updatekey=\"" + MakerKey() + "\"");
+    const std::string older = bundle("older", " time=\"2026-01-15 10:00:00.000\"");
+    const std::string script = ytest::TempDir() + "/wizard.ysc";
+    ytest::WriteFile(script,
+                     "wait-window YSetupWindow\nwait-shown YSetupWindow_components\nclick YSetupWindow_Buttons_Next\n"
+                     "wait-shown YSetupWindow_onsuccess messagebox\nclick YSetupWindow_Buttons_Exit\n");
+    const std::vector<std::string> scripted{"YLIB_WS_SCRIPT=" + script, "YLIB_WS_SCRIPT_WAIT=300"};
+    fs::remove_all(ytest::RootDir() + "/Applications");
+    WebBundle first({newer, ytest::TempDir() + "/newer"}, true);
+    first.Run("", scripted);
+    ASSERT_EQ(first.Status(), 0) << first.Errors();
+    // As after an update from the maker's signed index.
+    std::string state = ytest::ReadFile(product + "/setup.state");
+    const size_t at = state.find(" updatekey=");
+    ASSERT_NE(at, std::string::npos) << state;
+    state.insert(at, " updateindexsigned=\"2026-04-01 12:00:00.5\"");
+    ytest::WriteFile(product + "/setup.state", state);
+
+    WebBundle again({older, ytest::TempDir() + "/older"}, true);
+    again.Run("", scripted);
+    ASSERT_EQ(again.Status(), 0) << again.Errors();
+    YXmlItem saved;
+    saved.LoadFile(ytest::Text(product + "/setup.state"));
+    EXPECT_EQ(ytest::Utf8(saved.GetAttribute(YString("time"), YString())), "2026-01-15 10:00:00.000");
+    EXPECT_EQ(ytest::Utf8(saved.GetAttribute(YString("updateindexsigned"), YString())), "2026-04-01 12:00:00.5");
+    EXPECT_EQ(ytest::Utf8(saved.GetAttribute(YString("updatekey"), YString())), MakerKey());
 }
 
 }  // namespace

@@ -155,6 +155,79 @@ TEST(YInstallThreadTest, InstallingAgainKeepsThePackagesTheEarlierStateLists) {
     }
 }
 
+// Installing over the product never takes back what its state keeps of the
+// updates it accepted: the index it last installed from stays the newest
+// one, and its maker's key stays where the release installed names none. A
+// definition from the network with administrator rights installs no older
+// release over a newer one, and leaves the state as it was.
+TEST(YInstallThreadTest, InstallingOverNeverLowersTheUpdateRecord) {
+    const std::string main = ytest::RootDir() + "/Applications/Product";
+    const std::string key = std::string(64, 'a'), ownKey = std::string(64, 'b');
+    const std::string newer = "2026-04-01 12:00:00.000", older = "2026-01-15 10:00:00.000";
+    const std::string accepted = "2026-04-01 12:00:00.5";
+    const struct {
+        const char* name;
+        std::string installedTime;  // the state's release
+        std::string installedIndex; // its "updateindexsigned"
+        std::string attributes;     // of the definition installed over it
+        bool fromNetwork;
+        std::string error;          // empty: installed
+        std::string time, index, updateKey;  // the state's after it
+    } cases[] = {
+        {"an older local release naming no key", newer, accepted, " time=\"" + older + "\"", false, "", older,
+         accepted, key},
+        {"an older local release naming a key of its own", newer, accepted,
+         " time=\"" + older + "\" updatekey=\"" + ownKey + "\"", false, "", older, accepted, ownKey},
+        {"a release whose own record is older", newer, accepted,
+         " time=\"" + older + "\" updateindexsigned=\"2026-01-01 00:00:00.0\"", false, "", older, accepted, key},
+        {"an installed record that is no time", newer, "2026-13-45 99:99:99", " time=\"" + older + "\"", false, "",
+         older, "2026-13-45 99:99:99", key},
+        {"an older release from the network", newer, accepted, " time=\"" + older + "\"", true,
+         "The installer carries the release " + older + " of Product, older than the release " + newer +
+             " installed in \"" + main + "\"",
+         newer, accepted, key},
+        {"a newer release from the network", older, accepted, " time=\"" + newer + "\"", true, "", newer, accepted,
+         key},
+        {"from the network over a release that is no time", "yesterday noon", accepted, " time=\"" + newer + "\"",
+         true, "names its release \"yesterday noon\", which is no time", "yesterday noon", accepted, key},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmptySandboxFolder(ytest::RootDir());
+        {
+            Installation first(kDefinition);
+            first.window.Run();
+            ASSERT_EQ("", first.errorSeen);
+        }
+        std::string state = ytest::ReadFile(main + "/setup.state");
+        const size_t root = state.find("<setup ");
+        ASSERT_NE(std::string::npos, root) << state;
+        state.insert(root + 6, " time=\"" + c.installedTime + "\" updateindexsigned=\"" + c.installedIndex +
+                               "\" updatekey=\"" + key + "\"");
+        ytest::WriteFile(main + "/setup.state", state);
+
+        std::string definition = kDefinition;
+        definition.insert(definition.find('>'), c.attributes);
+        Installation again(definition);
+        again.thread.request.noOlderRelease = c.fromNetwork;
+        again.window.Run();
+        EXPECT_NE(std::string::npos, again.errorSeen.find(c.error)) << again.errorSeen;
+        EXPECT_EQ(c.error.empty(), again.errorSeen.empty()) << again.errorSeen;
+        if (!c.error.empty()) {
+            EXPECT_EQ(state, ytest::ReadFile(main + "/setup.state"));
+        }
+        YXmlItem saved;
+        saved.LoadFile(Text(main + "/setup.state"));
+        EXPECT_EQ(c.time, Utf8(saved.GetAttribute(YString("time"), YString())));
+        EXPECT_EQ(c.index, Utf8(saved.GetAttribute(YString("updateindexsigned"), YString())));
+        EXPECT_EQ(c.updateKey, Utf8(saved.GetAttribute(YString("updatekey"), YString())));
+        // The definition in memory is as it was.
+        EXPECT_EQ(c.attributes.find("updateindexsigned") != std::string::npos,
+                  again.library->HasAttribute(YString("updateindexsigned")));
+        EXPECT_EQ(c.attributes.find("updatekey") != std::string::npos, again.library->HasAttribute(YString("updatekey")));
+    }
+}
+
 TEST(YInstallThreadTest, ARunAfterAFailedOneReportsItsOwnOutcome) {
     Installation run(R"(<setup><files enabled="1"><file name="a.txt" op="create" data="x"/></files></setup>)");
     run.window.Run();

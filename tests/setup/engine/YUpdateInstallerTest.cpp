@@ -173,6 +173,26 @@ TEST(YUpdateInstallerTest, NothingToOfferIsSaid) {
               feedback.calls);
 }
 
+// The installed release is read in the index writer's one form: a state
+// naming it otherwise is refused, naming it, before anything is asked.
+TEST(YUpdateInstallerTest, AStateWhoseReleaseIsOfAnotherFormIsRefusedNamingIt) {
+    for (const char* time : {"yesterday noon", "2026-13-45 99:99:99", "2026-01-15T10:00:00"}) {
+        SCOPED_TRACE(time);
+        WriteState(R"(updateaddress="127.0.0.1/p")");
+        std::string state = ytest::ReadFile(T("product/setup.state"));
+        const size_t at = state.find(kInstalled);
+        ASSERT_NE(std::string::npos, at);
+        state.replace(at, kInstalled.size(), time);
+        ytest::WriteFile(T("product/setup.state"), state);
+        ScriptedFeedback feedback;
+        const std::string message = MessageOf([&] { Installer installer(feedback); });
+        EXPECT_EQ("The installation state names the time \"" + std::string(time) +
+                      "\" (\"time\"), and a time is read only in the form YYYY-MM-DD HH:MM:SS (UTC), as the index "
+                      "writer writes it. Nothing is installed.",
+                  message);
+    }
+}
+
 TEST(YUpdateInstallerTest, IndexFailures) {
     uint16 closedPort = 0;
     {
@@ -195,7 +215,10 @@ TEST(YUpdateInstallerTest, IndexFailures) {
         {"broken XML", Ok("<index><update name=\"A\""), kConnect, ""},
         {"no time", Ok(R"(<index><update name="A" time="2025-01-01 00:00:00.0" size="1"/><update name="B"/></index>)"),
          "Could not find required attribute (time).", "A"},
-        {"bad time", Ok(R"(<index><update name="A" time="yesterday"/></index>)"), "Invalid datetime format.", ""},
+        {"bad time", Ok(R"(<index><update name="A" time="yesterday"/></index>)"),
+         "An entry of the index of updates names the time \"yesterday\" (\"time\"), and a time is read only in the "
+         "form YYYY-MM-DD HH:MM:SS (UTC), as the index writer writes it. Nothing is installed.",
+         ""},
         {"installed package without time", Ok(R"(<index><update name="P" package="1" time="2025-01-01 00:00:00.0"/></index>)"),
          "Could not find required attribute (time).", ""},
     };
@@ -408,7 +431,21 @@ TEST(YUpdateInstallerTest, ASignedIndexHoldsOnlyForItsProductUntilItExpiresAndNe
          "(2026-05-01 00:00:01.0 UTC)",
          ""},
         {"a record of the last one used that is no time", Root(), "2026-06-01 12:00:00",
-         R"( updateindexsigned="yesterday")", "", "in a form that is no time (\"updateindexsigned\")", ""},
+         R"( updateindexsigned="yesterday")", "", "in a form that is no time (\"updateindexsigned\": \"yesterday\")",
+         ""},
+        {"a record of the last one used out of the calendar", Root(), "2026-06-01 12:00:00",
+         R"( updateindexsigned="2026-13-45 99:99:99")", "",
+         "in a form that is no time (\"updateindexsigned\": \"2026-13-45 99:99:99\")", ""},
+        {"signed at a time in words",
+         "<index product=\"Product\" signed=\"yesterday noon\" expires=\"2026-07-01 00:00:00.0\">",
+         "2026-06-01 12:00:00", "", "",
+         "The index of updates names the time \"yesterday noon\" (\"signed\"), and a time is read only in the form "
+         "YYYY-MM-DD HH:MM:SS (UTC)",
+         ""},
+        {"expiring at a time of another form",
+         "<index product=\"Product\" signed=\"2026-05-01 00:00:00.0\" expires=\"2026-07-01T00:00:00\">",
+         "2026-06-01 12:00:00", "", "", "names the time \"2026-07-01T00:00:00\" (\"expires\")", ""},
+
         {"a package older than the one installed", Root(), "2026-06-01 12:00:00", "", sounds, "", "New|Voices"},
     };
     for (const auto& c : cases) {
