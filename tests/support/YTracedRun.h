@@ -46,10 +46,14 @@
 // io_uring_setup, io_uring_enter and io_uring_register with root's
 // file-system uid are refused (EPERM) and noted as refused, wherever their
 // work would go; the programs under test never need them.
+// A mount's source is taken as a name wherever its folder resolves (a
+// tmpfs's "none" from a working folder in the home is noted); fsopen and
+// fsmount name no file.
 // Not seen: what acts on a descriptor already open (read, write, mmap,
 // ioctl, fcntl, fallocate, landlock_add_rule, kexec_file_load, finit_module:
-// the open was judged), a ring or descriptor handed in from a process not
-// traced, names a file system's own ioctl takes (a subvolume's), abstract
+// the open was judged), a descriptor or an io_uring set up with root's
+// rights handed in by a process not traced (its polling thread works with
+// them), names a file system's own ioctl takes (a subvolume's), abstract
 // Unix sockets (no file), and calls that name mounts by id (statmount,
 // listmount) or devices by number (ustat).
 //
