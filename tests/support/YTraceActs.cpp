@@ -25,9 +25,12 @@
 //   chroot D         (the last act: the root changes)
 //   attrat P         getxattrat (ENODATA taken) and file_getattr of P
 //   fanotify P       fanotify_mark of P
+//   special P        swapon, quotactl and a BPF object's get of P (P being
+//                    none of theirs, the errors they give taken)
 //   hold P           P opened, its descriptor kept
 //   fstatat P        newfstatat of P by name, or "held": of the kept descriptor
 #include <fcntl.h>
+#include <linux/bpf.h>
 #include <linux/io_uring.h>
 #include <linux/mount.h>
 #include <sched.h>
@@ -35,6 +38,7 @@
 #include <sys/fanotify.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
+#include <sys/quota.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -285,6 +289,15 @@ size_t Act(char** words, size_t at) {
     } else if (act == "fanotify") {
         const long group = syscall(SYS_fanotify_init, FAN_CLASS_NOTIF | FAN_CLOEXEC, O_RDONLY);
         done = group < 0 ? -1 : syscall(SYS_fanotify_mark, group, FAN_MARK_ADD, FAN_OPEN, AT_FDCWD, a);
+    } else if (act == "special") {
+        char quota[256];
+        bpf_attr object{};
+        object.pathname = reinterpret_cast<uint64_t>(a);
+        const bool swap = syscall(SYS_swapon, a, 0) == -1 && errno == EINVAL;
+        const bool quotas = syscall(SYS_quotactl, QCMD(Q_GETQUOTA, USRQUOTA), a, 0, quota) == -1 && errno == ENOTBLK;
+        const bool pinned = syscall(SYS_bpf, BPF_OBJ_GET, &object, sizeof object) == -1 &&
+                            (errno == EACCES || errno == EPERM || errno == EINVAL);
+        done = swap && quotas && pinned ? 0 : -1;
     } else if (act == "hold") {
         held = int(syscall(SYS_openat, AT_FDCWD, a, O_RDONLY | O_CLOEXEC));
         done = held < 0 ? -1 : 0;

@@ -611,7 +611,7 @@ bool TracedRun::Judge(pid_t thread) {
             else
                 descriptor(fd(a[0]));
             // Turning quotas on names the quota file.
-            if ((unsigned(a[0]) >> 8) == Q_QUOTAON) name(at, a[3], true);
+            if ((unsigned(nr == SYS_quotactl ? a[0] : a[1]) >> 8) == Q_QUOTAON) name(at, a[3], true);
             break;
         case SYS_bpf:
             if (a[0] == BPF_OBJ_PIN || a[0] == BPF_OBJ_GET) {

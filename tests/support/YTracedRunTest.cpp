@@ -124,6 +124,7 @@ TEST(YTracedRunTest, EachActWithRootsFileSystemIdInTheHomeIsNoted) {
         {{"chroot", "H/dir"}, {"chroot H/dir"}},
         {{"attrat", "H/file"}, {"getxattrat H/file", "file_getattr H/file"}},
         {{"fanotify", "H/file"}, {"fanotify_mark H/file"}},
+        {{"special", "H/file"}, {"swapon H/file", "quotactl H/file", "bpf H/file"}},
         {{"uring", "H/file", "H/made"}, {"io_uring_setup refused by fsuid 0"}, true},
     };
     const std::string home = ytest::TempDir() + "/home";
