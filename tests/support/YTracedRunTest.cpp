@@ -1,8 +1,10 @@
 #include "tests/support/YTracedRun.h"
 
 #include <gtest/gtest.h>
+#include <linux/io_uring.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +46,15 @@ std::string PersonsPlace(const std::string& name) {
     for (const char* entry : {"", "/dir", "/file", "/dir/inner", "/link"})
         if (lchown((place + entry).c_str(), kPerson, kPerson) != 0) return "";
     return place;
+}
+
+// Whether this system lets a process set an io_uring up at all (some
+// containers and settings refuse it before any tracer sees the call).
+bool IoUringHere() {
+    io_uring_params params{};
+    const long ring = syscall(SYS_io_uring_setup, 1, &params);
+    if (ring >= 0) close(int(ring));
+    return ring >= 0;
 }
 
 struct Traced {
@@ -90,7 +101,7 @@ TEST(YTracedRunTest, EachActWithRootsFileSystemIdInTheHomeIsNoted) {
     const struct {
         std::vector<std::string> acts;
         std::vector<std::string> noted;  // with root's file-system uid in the home
-        bool anywhere = false;           // noted with root's file-system uid wherever it is
+        bool ioUring = false;  // refused with root's file-system uid wherever its work would go
     } cases[] = {
         {{"unlink", "H/file"}, {"unlink H/file"}},
         {{"rename", "H/file", "H/moved"}, {"rename H/file", "rename H/moved"}},
@@ -130,6 +141,7 @@ TEST(YTracedRunTest, EachActWithRootsFileSystemIdInTheHomeIsNoted) {
     const std::string home = ytest::TempDir() + "/home";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.acts[0] + " " + c.acts[1]);
+        if (c.ioUring && !IoUringHere()) continue;  // refused by the system itself
         for (const char* place : {"home", "outside"})
             for (const bool person : {false, true}) {
                 SCOPED_TRACE(std::string(place) + (person ? ", the person's file-system uid" : ", root's"));
@@ -139,7 +151,7 @@ TEST(YTracedRunTest, EachActWithRootsFileSystemIdInTheHomeIsNoted) {
                 if (person) words.insert(words.begin(), {"fsuid", std::to_string(kPerson)});
                 const Traced traced = TraceActs(home, words);
                 EXPECT_EQ(0, traced.status);
-                EXPECT_EQ(!person && (there == home || c.anywhere) ? Placed(c.noted, home) : std::vector<std::string>{},
+                EXPECT_EQ(!person && (there == home || c.ioUring) ? Placed(c.noted, home) : std::vector<std::string>{},
                           traced.noted);
             }
     }
