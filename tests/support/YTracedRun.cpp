@@ -2,25 +2,55 @@
 
 #include <fcntl.h>
 #include <linux/audit.h>
+#include <linux/bpf.h>
 #include <linux/filter.h>
+#include <linux/kcmp.h>
 #include <linux/openat2.h>
 #include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/fanotify.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
+#include <sys/quota.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
+#include <sys/un.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <linux/mount.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <future>
 #include <sstream>
+
+// Calls newer than some systems' headers (their x86-64 numbers).
+#ifndef SYS_fchmodat2
+#define SYS_fchmodat2 452
+#endif
+#ifndef SYS_setxattrat
+#define SYS_setxattrat 463
+#define SYS_getxattrat 464
+#define SYS_listxattrat 465
+#define SYS_removexattrat 466
+#endif
+#ifndef SYS_open_tree_attr
+#define SYS_open_tree_attr 467
+#endif
+#ifndef SYS_file_getattr
+#define SYS_file_getattr 468
+#define SYS_file_setattr 469
+#endif
 
 namespace ytest {
 
@@ -48,14 +78,25 @@ const Call kCalls[] = {
     {SYS_removexattr, "removexattr"}, {SYS_lremovexattr, "lremovexattr"}, {SYS_fremovexattr, "fremovexattr"},
     {SYS_execve, "execve"}, {SYS_execveat, "execveat"}, {SYS_chdir, "chdir"}, {SYS_fchdir, "fchdir"},
     {SYS_getdents, "getdents"}, {SYS_getdents64, "getdents64"}, {SYS_inotify_add_watch, "inotify_add_watch"},
-#ifdef SYS_fchmodat2
-    {SYS_fchmodat2, "fchmodat2"},
-#endif
+    {SYS_fchmodat2, "fchmodat2"}, {SYS_statfs, "statfs"}, {SYS_fstatfs, "fstatfs"},
+    {SYS_name_to_handle_at, "name_to_handle_at"}, {SYS_open_by_handle_at, "open_by_handle_at"}, {SYS_bind, "bind"},
+    {SYS_connect, "connect"}, {SYS_sendto, "sendto"}, {SYS_sendmsg, "sendmsg"}, {SYS_sendmmsg, "sendmmsg"},
+    {SYS_mount, "mount"}, {SYS_umount2, "umount2"}, {SYS_open_tree, "open_tree"}, {SYS_open_tree_attr, "open_tree_attr"},
+    {SYS_move_mount, "move_mount"}, {SYS_fspick, "fspick"}, {SYS_fsconfig, "fsconfig"},
+    {SYS_mount_setattr, "mount_setattr"}, {SYS_pivot_root, "pivot_root"}, {SYS_chroot, "chroot"},
+    {SYS_swapon, "swapon"}, {SYS_swapoff, "swapoff"}, {SYS_acct, "acct"}, {SYS_quotactl, "quotactl"},
+    {SYS_quotactl_fd, "quotactl_fd"}, {SYS_uselib, "uselib"}, {SYS_bpf, "bpf"}, {SYS_fanotify_mark, "fanotify_mark"},
+    {SYS_setxattrat, "setxattrat"}, {SYS_getxattrat, "getxattrat"}, {SYS_listxattrat, "listxattrat"},
+    {SYS_removexattrat, "removexattrat"}, {SYS_file_getattr, "file_getattr"}, {SYS_file_setattr, "file_setattr"},
+    {SYS_io_uring_setup, "io_uring_setup"}, {SYS_io_uring_enter, "io_uring_enter"},
+    {SYS_io_uring_register, "io_uring_register"},
 };
 constexpr size_t kCount = sizeof kCalls / sizeof kCalls[0];
 
 // The system's own numbers carry no bit of another ABI (x32).
 constexpr unsigned kOtherAbi = 0x40000000;
+// A BPF object's path relative to a folder descriptor (BPF_F_PATH_FD).
+constexpr uint32_t kBpfPathFd = 1u << 14;
 
 std::string Link(const std::string& path) {
     char target[PATH_MAX + 1];
@@ -89,6 +130,11 @@ bool ReadName(pid_t thread, uint64_t address, std::string* name) {
         address += uint64_t(n);
     }
     return false;
+}
+
+bool ReadBytes(pid_t thread, uint64_t address, void* bytes, size_t size) {
+    iovec local{bytes, size}, remote{reinterpret_cast<void*>(address), size};
+    return address != 0 && process_vm_readv(thread, &local, 1, &remote, 1, 0) == ssize_t(size);
 }
 
 // What a thread resolves a name to.
@@ -134,6 +180,36 @@ public:
         return reached;
     }
 
+    // The file a handle at address (name_to_handle_at's) leads to on the
+    // mount of mountFd, as the tracer finds it; empty where it leads nowhere.
+    std::string Handle(pid_t thread, pid_t process, long mountFd, uint64_t address) const {
+        struct {
+            file_handle head;
+            unsigned char bytes[MAX_HANDLE_SZ];
+        } handle{};
+        if (!ReadBytes(thread, address, &handle.head, sizeof handle.head) || handle.head.handle_bytes > MAX_HANDLE_SZ ||
+            !ReadBytes(thread, address, &handle, sizeof handle.head + handle.head.handle_bytes))
+            return std::string();
+        // The call wants a descriptor not of O_PATH: the working folder
+        // opened, or a copy of the one named (a new open of which might
+        // act, as a device's does).
+        int mounted = -1;
+        if (mountFd == AT_FDCWD) {
+            mounted = open((proc_ + "/cwd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        } else {
+            const int pidfd = int(syscall(SYS_pidfd_open, process, 0));
+            if (pidfd >= 0) mounted = int(syscall(SYS_pidfd_getfd, pidfd, int(mountFd), 0));
+            if (pidfd >= 0) close(pidfd);
+        }
+        if (mounted < 0) return std::string();
+        const int fd = int(syscall(SYS_open_by_handle_at, mounted, &handle.head, O_PATH | O_CLOEXEC));
+        close(mounted);
+        if (fd < 0) return std::string();
+        const std::string found = Link("/proc/self/fd/" + std::to_string(fd));
+        close(fd);
+        return found.empty() || found[0] != '/' ? std::string() : Within(found, root_);
+    }
+
 private:
     // The path resolved from the thread's root, links followed; empty where
     // it does not resolve.
@@ -164,11 +240,12 @@ private:
 
 // The thread's file-system uid and its program's name; false where the
 // thread is gone.
-bool Thread(pid_t thread, std::string* fsuid, std::string* program) {
+bool Thread(pid_t thread, std::string* fsuid, std::string* program, pid_t* process) {
     std::ifstream status("/proc/" + std::to_string(thread) + "/status");
     bool found = false;
     for (std::string line; std::getline(status, line);) {
         if (line.rfind("Name:", 0) == 0) *program = line.substr(line.find_first_not_of(" \t", 5));
+        if (line.rfind("Tgid:", 0) == 0) *process = pid_t(std::atol(line.c_str() + 5));
         if (line.rfind("Uid:", 0) == 0) {
             std::istringstream ids(line.substr(4));
             std::string real, effective, saved;
@@ -187,6 +264,7 @@ TracedRun::~TracedRun() {
         if (child_ > 0) kill(child_, SIGKILL);
         thread_.join();
     }
+    for (const int held : held_) close(held);
 }
 
 std::string TracedRun::Refused() {
@@ -201,6 +279,10 @@ std::string TracedRun::Refused() {
 }
 
 void TracedRun::Pass(const std::string& call, const std::string& path) { passed_.emplace(call, path); }
+
+void TracedRun::PassOnTheirDescriptor(const std::string& call, const std::string& path) {
+    theirs_.emplace(call, path);
+}
 
 int TracedRun::BeTraced() {
     if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0 || raise(SIGSTOP) != 0) return -1;
@@ -293,10 +375,15 @@ void TracedRun::Trace(pid_t child) {
             if (thread == child)
                 ptrace(PTRACE_SETOPTIONS, thread, nullptr,
                        PTRACE_O_TRACESECCOMP | PTRACE_O_TRACEFORK | PTRACE_O_TRACEVFORK | PTRACE_O_TRACECLONE |
-                           PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
+                           PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL | PTRACE_O_TRACESYSGOOD);
             signal = 0;
         } else if (signal == SIGTRAP && event == PTRACE_EVENT_SECCOMP) {
-            Judge(thread);
+            // Continued to the call's end where that is to be seen.
+            const bool end = Judge(thread);
+            ptrace(end ? PTRACE_SYSCALL : PTRACE_CONT, thread, nullptr, nullptr);
+            continue;
+        } else if (signal == (SIGTRAP | 0x80)) {
+            Opened(thread);
             signal = 0;
         } else if (signal == SIGTRAP && event != 0) {
             signal = 0;  // a fork, clone or exec told
@@ -310,115 +397,273 @@ void TracedRun::Trace(pid_t child) {
     }
 }
 
-void TracedRun::Judge(pid_t thread) {
+bool TracedRun::Judge(pid_t thread) {
     __ptrace_syscall_info info{};
     std::string fsuid, program;
+    pid_t process = -1;
     if (ptrace(PTRACE_GET_SYSCALL_INFO, thread, reinterpret_cast<void*>(sizeof info), &info) <= 0 ||
-        info.op != PTRACE_SYSCALL_INFO_SECCOMP || !Thread(thread, &fsuid, &program) || fsuid != "0")
-        return;
+        info.op != PTRACE_SYSCALL_INFO_SECCOMP || !Thread(thread, &fsuid, &program, &process))
+        return false;
+    const bool root = fsuid == "0";
     if (info.arch != AUDIT_ARCH_X86_64 || info.seccomp.nr >= kOtherAbi) {
-        Note("call " + std::to_string(info.seccomp.nr) + " of another ABI", "", false, program);
-        return;
+        if (root) Note("call " + std::to_string(info.seccomp.nr) + " of another ABI", "", false, program);
+        return false;
     }
     const uint64_t* a = info.seccomp.args;
     const long nr = long(info.seccomp.nr);
-    const Resolver resolver(thread);
     std::string call = std::to_string(nr);
     for (const Call& named : kCalls)
         if (named.nr == nr) call = named.name;
+    if (nr == SYS_io_uring_setup || nr == SYS_io_uring_enter || nr == SYS_io_uring_register) {
+        if (!root) return false;
+        // Skipped: the call's number becomes none, its result EPERM.
+        user_regs_struct regs{};
+        if (ptrace(PTRACE_GETREGS, thread, nullptr, &regs) == 0) {
+            regs.orig_rax = uint64_t(-1);
+            regs.rax = uint64_t(-EPERM);
+            ptrace(PTRACE_SETREGS, thread, nullptr, &regs);
+        }
+        Note(call + " refused", "", false, program);
+        return false;
+    }
+    const bool opens = nr == SYS_open || nr == SYS_openat || nr == SYS_openat2 || nr == SYS_creat;
+    // Another's calls matter only where they open what is passed on their descriptor.
+    if (!root && (!opens || theirs_.empty())) return false;
+    const Resolver resolver(thread);
     // What the call reaches: a name (relative to a folder descriptor), or a
-    // descriptor's file.
+    // descriptor's file (with the descriptor).
     bool look = false;
-    std::vector<std::string> reached;
+    constexpr long kByName = LONG_MIN;
+    std::vector<std::pair<std::string, long>> reached;
     const auto name = [&](long dirfd, uint64_t address, bool follow) {
         std::string text;
         // An empty name without AT_EMPTY_PATH the kernel refuses.
-        if (ReadName(thread, address, &text) && !text.empty()) {
-            const std::vector<std::string> paths = resolver.Name(dirfd, text, follow);
-            reached.insert(reached.end(), paths.begin(), paths.end());
-        }
+        if (ReadName(thread, address, &text) && !text.empty())
+            for (const std::string& path : resolver.Name(dirfd, text, follow)) reached.emplace_back(path, kByName);
     };
     const auto descriptor = [&](long fd) {
         const std::string path = resolver.Descriptor(fd);
-        if (!path.empty()) reached.push_back(path);
+        if (!path.empty()) reached.emplace_back(path, fd);
     };
-    // A name, or with AT_EMPTY_PATH and an empty name, the descriptor.
-    const auto nameOrDescriptor = [&](long dirfd, uint64_t address, bool follow, uint64_t flags) {
+    // A name, or where emptied (the flag given) and empty, the descriptor.
+    const auto nameOrDescriptor = [&](long dirfd, uint64_t address, bool follow, bool emptied) {
         std::string text;
-        if ((flags & AT_EMPTY_PATH) != 0 && ReadName(thread, address, &text) && text.empty())
+        if (emptied && ReadName(thread, address, &text) && text.empty())
             descriptor(dirfd);
         else
             name(dirfd, address, follow);
     };
+    const auto empty = [](uint64_t flags) { return (flags & AT_EMPTY_PATH) != 0; };
     const bool nofollow = false;
     const auto opened = [&](long dirfd, uint64_t address, uint64_t flags) {
         look = (flags & O_PATH) != 0;
         name(dirfd, address, (flags & O_NOFOLLOW) == 0 && (flags & (O_CREAT | O_EXCL)) != (O_CREAT | O_EXCL));
     };
+    // Absolute paths in a file system's options ("lowerdir=/a:/b,upperdir=/c").
+    const auto options = [&](uint64_t address) {
+        std::string text;
+        if (!ReadName(thread, address, &text)) return;
+        std::string piece;
+        for (char c : text + ",") {
+            if (c != ',' && c != ':' && c != '=') {
+                piece.push_back(c);
+                continue;
+            }
+            if (!piece.empty() && piece[0] == '/')
+                for (const std::string& path : resolver.Name(AT_FDCWD, piece, true)) reached.emplace_back(path, kByName);
+            piece.clear();
+        }
+    };
+    // A Unix socket's path in the address at address, len bytes long.
+    const auto socket = [&](uint64_t address, uint64_t len, bool follow) {
+        sockaddr_un where{};
+        const size_t size = std::min<uint64_t>(len, sizeof where);
+        if (address == 0 || size <= offsetof(sockaddr_un, sun_path) || !ReadBytes(thread, address, &where, size) ||
+            where.sun_family != AF_UNIX || where.sun_path[0] == 0)
+            return;  // none, or abstract
+        const std::string path(where.sun_path, strnlen(where.sun_path, size - offsetof(sockaddr_un, sun_path)));
+        for (const std::string& found : resolver.Name(AT_FDCWD, path, follow)) reached.emplace_back(found, kByName);
+    };
+    const auto message = [&](uint64_t address) {
+        msghdr header{};
+        if (ReadBytes(thread, address, &header, sizeof header))
+            socket(reinterpret_cast<uint64_t>(header.msg_name), header.msg_namelen, true);
+    };
     const long at = AT_FDCWD;
+    const auto fd = [](uint64_t value) { return long(int(value)); };
     const auto follows = [](uint64_t flags) { return (flags & AT_SYMLINK_NOFOLLOW) == 0; };
     switch (nr) {
         case SYS_open: opened(at, a[0], a[1]); break;
         case SYS_creat: opened(at, a[0], O_CREAT | O_TRUNC); break;
-        case SYS_openat: opened(long(int(a[0])), a[1], a[2]); break;
+        case SYS_openat: opened(fd(a[0]), a[1], a[2]); break;
         case SYS_openat2: {
             open_how how{};
-            iovec local{&how, sizeof how}, remote{reinterpret_cast<void*>(a[2]), sizeof how};
-            if (process_vm_readv(thread, &local, 1, &remote, 1, 0) != ssize_t(sizeof how)) how.flags = 0;
-            opened(long(int(a[0])), a[1], how.flags);
+            if (!ReadBytes(thread, a[2], &how, sizeof how)) how.flags = 0;
+            opened(fd(a[0]), a[1], how.flags);
             break;
         }
-        case SYS_stat: case SYS_access: case SYS_getxattr: case SYS_listxattr:
+        case SYS_stat: case SYS_access: case SYS_getxattr: case SYS_listxattr: case SYS_statfs:
             look = true; name(at, a[0], true); break;
         case SYS_lstat: case SYS_readlink: case SYS_lgetxattr: case SYS_llistxattr:
             look = true; name(at, a[0], nofollow); break;
-        case SYS_newfstatat: look = true; nameOrDescriptor(long(int(a[0])), a[1], follows(a[3]), a[3]); break;
-        case SYS_statx: look = true; nameOrDescriptor(long(int(a[0])), a[1], follows(a[2]), a[2]); break;
-        case SYS_faccessat: look = true; name(long(int(a[0])), a[1], true); break;
-        case SYS_faccessat2: look = true; nameOrDescriptor(long(int(a[0])), a[1], follows(a[3]), a[3]); break;
-        case SYS_readlinkat: look = true; nameOrDescriptor(long(int(a[0])), a[1], nofollow, AT_EMPTY_PATH); break;
-        case SYS_fstat: case SYS_fgetxattr: case SYS_flistxattr: look = true; descriptor(long(int(a[0]))); break;
+        case SYS_newfstatat: look = true; nameOrDescriptor(fd(a[0]), a[1], follows(a[3]), empty(a[3])); break;
+        case SYS_statx: look = true; nameOrDescriptor(fd(a[0]), a[1], follows(a[2]), empty(a[2])); break;
+        case SYS_faccessat: look = true; name(fd(a[0]), a[1], true); break;
+        case SYS_faccessat2: look = true; nameOrDescriptor(fd(a[0]), a[1], follows(a[3]), empty(a[3])); break;
+        case SYS_readlinkat: look = true; nameOrDescriptor(fd(a[0]), a[1], nofollow, true); break;
+        case SYS_name_to_handle_at:
+            look = true; nameOrDescriptor(fd(a[0]), a[1], (a[4] & AT_SYMLINK_FOLLOW) != 0, empty(a[4])); break;
+        case SYS_getxattrat: case SYS_listxattrat:
+            look = true; nameOrDescriptor(fd(a[0]), a[1], follows(a[2]), empty(a[2])); break;
+        case SYS_file_getattr: look = true; nameOrDescriptor(fd(a[0]), a[1], follows(a[4]), empty(a[4])); break;
+        case SYS_fstat: case SYS_fgetxattr: case SYS_flistxattr: case SYS_fstatfs:
+            look = true; descriptor(fd(a[0])); break;
         case SYS_fchmod: case SYS_fchown: case SYS_ftruncate: case SYS_fsetxattr: case SYS_fremovexattr:
         case SYS_fchdir: case SYS_getdents: case SYS_getdents64:
-            descriptor(long(int(a[0]))); break;
+            descriptor(fd(a[0])); break;
         case SYS_chmod: case SYS_chown: case SYS_truncate: case SYS_setxattr: case SYS_removexattr:
-        case SYS_utimes: case SYS_utime: case SYS_execve: case SYS_chdir:
+        case SYS_utimes: case SYS_utime: case SYS_execve: case SYS_chdir: case SYS_chroot: case SYS_swapon:
+        case SYS_swapoff: case SYS_acct: case SYS_uselib:
             name(at, a[0], true); break;
         case SYS_mkdir: case SYS_mknod: case SYS_unlink: case SYS_rmdir: case SYS_lchown: case SYS_lsetxattr:
         case SYS_lremovexattr:
             name(at, a[0], nofollow); break;
-        case SYS_mkdirat: case SYS_mknodat: case SYS_unlinkat: name(long(int(a[0])), a[1], nofollow); break;
-        case SYS_rename: case SYS_link: name(at, a[0], nofollow); name(at, a[1], nofollow); break;
+        case SYS_mkdirat: case SYS_mknodat: case SYS_unlinkat: name(fd(a[0]), a[1], nofollow); break;
+        case SYS_rename: case SYS_link: case SYS_pivot_root:
+            name(at, a[0], nr == SYS_pivot_root);
+            name(at, a[1], nr == SYS_pivot_root);
+            break;
         case SYS_renameat: case SYS_renameat2:
-            name(long(int(a[0])), a[1], nofollow);
-            name(long(int(a[2])), a[3], nofollow);
+            name(fd(a[0]), a[1], nofollow);
+            name(fd(a[2]), a[3], nofollow);
             break;
         case SYS_linkat:
-            nameOrDescriptor(long(int(a[0])), a[1], (a[4] & AT_SYMLINK_FOLLOW) != 0, a[4]);
-            name(long(int(a[2])), a[3], nofollow);
+            nameOrDescriptor(fd(a[0]), a[1], (a[4] & AT_SYMLINK_FOLLOW) != 0, empty(a[4]));
+            name(fd(a[2]), a[3], nofollow);
             break;
         case SYS_symlink: name(at, a[1], nofollow); break;
-        case SYS_symlinkat: name(long(int(a[1])), a[2], nofollow); break;
-        case SYS_fchmodat: name(long(int(a[0])), a[1], true); break;
-#ifdef SYS_fchmodat2
-        case SYS_fchmodat2: nameOrDescriptor(long(int(a[0])), a[1], follows(a[3]), a[3]); break;
-#endif
-        case SYS_fchownat: nameOrDescriptor(long(int(a[0])), a[1], follows(a[4]), a[4]); break;
-        case SYS_futimesat: name(long(int(a[0])), a[1], true); break;
+        case SYS_symlinkat: name(fd(a[1]), a[2], nofollow); break;
+        case SYS_fchmodat: name(fd(a[0]), a[1], true); break;
+        case SYS_fchmodat2: nameOrDescriptor(fd(a[0]), a[1], follows(a[3]), empty(a[3])); break;
+        case SYS_fchownat: nameOrDescriptor(fd(a[0]), a[1], follows(a[4]), empty(a[4])); break;
+        case SYS_futimesat: name(fd(a[0]), a[1], true); break;
         case SYS_utimensat:
             if (a[1] == 0)
-                descriptor(long(int(a[0])));
+                descriptor(fd(a[0]));
             else
-                nameOrDescriptor(long(int(a[0])), a[1], follows(a[3]), a[3]);
+                nameOrDescriptor(fd(a[0]), a[1], follows(a[3]), empty(a[3]));
             break;
-        case SYS_execveat: nameOrDescriptor(long(int(a[0])), a[1], follows(a[4]), a[4]); break;
+        case SYS_setxattrat: case SYS_removexattrat:
+            nameOrDescriptor(fd(a[0]), a[1], follows(a[2]), empty(a[2])); break;
+        case SYS_file_setattr: nameOrDescriptor(fd(a[0]), a[1], follows(a[4]), empty(a[4])); break;
+        case SYS_execveat: nameOrDescriptor(fd(a[0]), a[1], follows(a[4]), empty(a[4])); break;
         case SYS_inotify_add_watch: name(at, a[1], (a[2] & IN_DONT_FOLLOW) == 0); break;
+        case SYS_fanotify_mark:
+            if (a[4] == 0)
+                descriptor(fd(a[3]));
+            else
+                name(fd(a[3]), a[4], (a[1] & FAN_MARK_DONT_FOLLOW) == 0);
+            break;
+        case SYS_open_by_handle_at: {
+            look = (a[2] & O_PATH) != 0;
+            const std::string path = resolver.Handle(thread, process, fd(a[0]), a[1]);
+            if (!path.empty()) reached.emplace_back(path, kByName);
+            break;
+        }
+        case SYS_bind: socket(a[1], a[2], nofollow); break;
+        case SYS_connect: socket(a[1], a[2], true); break;
+        case SYS_sendto: socket(a[4], a[5], true); break;
+        case SYS_sendmsg: message(a[1]); break;
+        case SYS_sendmmsg:
+            for (uint64_t i = 0; i < std::min<uint64_t>(a[2], UIO_MAXIOV); ++i) message(a[1] + i * sizeof(mmsghdr));
+            break;
+        case SYS_mount:
+            // The source names a file only for some kinds; taken as a name wherever it resolves.
+            if (a[0] != 0) name(at, a[0], true);
+            name(at, a[1], true);
+            if (a[4] != 0) options(a[4]);
+            break;
+        case SYS_umount2: name(at, a[0], (a[1] & UMOUNT_NOFOLLOW) == 0); break;
+        case SYS_open_tree: case SYS_open_tree_attr: case SYS_mount_setattr:
+            nameOrDescriptor(fd(a[0]), a[1], follows(a[2]), empty(a[2])); break;
+        case SYS_fspick:
+            nameOrDescriptor(fd(a[0]), a[1], (a[2] & FSPICK_SYMLINK_NOFOLLOW) == 0, (a[2] & FSPICK_EMPTY_PATH) != 0);
+            break;
+        case SYS_move_mount:
+            nameOrDescriptor(fd(a[0]), a[1], (a[4] & MOVE_MOUNT_F_SYMLINKS) != 0, (a[4] & MOVE_MOUNT_F_EMPTY_PATH) != 0);
+            nameOrDescriptor(fd(a[2]), a[3], (a[4] & MOVE_MOUNT_T_SYMLINKS) != 0, (a[4] & MOVE_MOUNT_T_EMPTY_PATH) != 0);
+            break;
+        case SYS_fsconfig:
+            if (a[1] == FSCONFIG_SET_PATH || a[1] == FSCONFIG_SET_PATH_EMPTY) {
+                nameOrDescriptor(fd(a[4]), a[3], true, a[1] == FSCONFIG_SET_PATH_EMPTY);
+            } else if (a[1] == FSCONFIG_SET_STRING) {
+                std::string key;
+                if (ReadName(thread, a[2], &key) && key == "source")
+                    name(at, a[3], true);
+                else
+                    options(a[3]);
+            }
+            break;
+        case SYS_quotactl:
+        case SYS_quotactl_fd:
+            if (nr == SYS_quotactl)
+                name(at, a[1], true);
+            else
+                descriptor(fd(a[0]));
+            // Turning quotas on names the quota file.
+            if ((unsigned(nr == SYS_quotactl ? a[0] : a[1]) >> 8) == Q_QUOTAON) name(at, a[3], true);
+            break;
+        case SYS_bpf:
+            if (a[0] == BPF_OBJ_PIN || a[0] == BPF_OBJ_GET) {
+                struct {
+                    uint64_t pathname;
+                    uint32_t bpfFd, fileFlags;
+                    int32_t pathFd;
+                } object{};
+                if (ReadBytes(thread, a[1], &object, std::min<uint64_t>(a[2], sizeof object)))
+                    name((object.fileFlags & kBpfPathFd) != 0 ? long(object.pathFd) : at, object.pathname, true);
+            }
+            break;
         default: break;
     }
+    if (!root) {
+        // Another's open of a path passed on their descriptor: its end gives the descriptor.
+        for (const auto& path : reached)
+            for (const auto& passed : theirs_)
+                if (passed.second == path.first) return true;
+        return false;
+    }
     // A name and where it leads may be one path.
-    for (size_t i = 0; i < reached.size(); ++i)
-        if (std::find(reached.begin(), reached.begin() + long(i), reached[i]) == reached.begin() + long(i))
-            Note(call, reached[i], look, program);
+    for (size_t i = 0; i < reached.size(); ++i) {
+        const auto& [path, descriptorOf] = reached[i];
+        bool seen = false;
+        for (size_t j = 0; j < i; ++j) seen = seen || reached[j].first == path;
+        if (seen) continue;
+        const bool passed = descriptorOf == kByName ? passed_.count({call, path}) != 0
+                                                    : theirs_.count({call, path}) != 0 && OpenedByThem(process, descriptorOf);
+        if (!passed) Note(call, path, look, program);
+    }
+    return false;
+}
+
+void TracedRun::Opened(pid_t thread) {
+    __ptrace_syscall_info info{};
+    std::string fsuid, program;
+    pid_t process = -1;
+    if (ptrace(PTRACE_GET_SYSCALL_INFO, thread, reinterpret_cast<void*>(sizeof info), &info) <= 0 ||
+        info.op != PTRACE_SYSCALL_INFO_EXIT || info.exit.is_error != 0 || !Thread(thread, &fsuid, &program, &process))
+        return;
+    const int pidfd = int(syscall(SYS_pidfd_open, process, 0));
+    if (pidfd < 0) return;
+    const int copy = int(syscall(SYS_pidfd_getfd, pidfd, int(info.exit.rval), 0));
+    close(pidfd);
+    if (copy >= 0) held_.push_back(copy);
+}
+
+bool TracedRun::OpenedByThem(pid_t process, long fd) const {
+    for (const int held : held_)
+        if (fd >= 0 && syscall(SYS_kcmp, getpid(), process, KCMP_FILE, held, int(fd)) == 0) return true;
+    return false;
 }
 
 void TracedRun::Note(const std::string& call, const std::string& path, bool look, const std::string& program) {

@@ -1,8 +1,10 @@
 #include "tests/support/YTracedRun.h"
 
 #include <gtest/gtest.h>
+#include <linux/io_uring.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +48,15 @@ std::string PersonsPlace(const std::string& name) {
     return place;
 }
 
+// Whether this system lets a process set an io_uring up at all (some
+// containers and settings refuse it before any tracer sees the call).
+bool IoUringHere() {
+    io_uring_params params{};
+    const long ring = syscall(SYS_io_uring_setup, 1, &params);
+    if (ring >= 0) close(int(ring));
+    return ring >= 0;
+}
+
 struct Traced {
     int status = -1;
     std::vector<std::string> noted;
@@ -55,7 +66,7 @@ struct Traced {
 // machine of its own with machine); what was noted, the program's own
 // name dropped from each line.
 Traced TraceActs(const std::string& home, const std::vector<std::string>& words,
-                 const ytest::OwnMachine* machine = nullptr) {
+                 const ytest::OwnMachine* machine = nullptr, const std::vector<std::string>& theirs = {}) {
     std::vector<std::string> texts{YTRACE_ACTS};
     texts.insert(texts.end(), words.begin(), words.end());
     std::vector<char*> argv;
@@ -65,6 +76,7 @@ Traced TraceActs(const std::string& home, const std::vector<std::string>& words,
     ytest::TracedRun::KeepFromLeakCheck(&environment);
     std::vector<char*> envp{&environment[0][0], nullptr};
     ytest::TracedRun run({home});
+    for (const std::string& path : theirs) run.PassOnTheirDescriptor("newfstatat", path);
     Traced traced;
     const pid_t child = run.Start([&] {
         if ((machine == nullptr || machine->Enter() == 0) && ytest::TracedRun::BeTraced() == 0)
@@ -80,7 +92,8 @@ Traced TraceActs(const std::string& home, const std::vector<std::string>& words,
 // call and every path it reaches there; the same act with the person's
 // file-system uid (as a run's thread acting for them) or in a place nobody
 // watches is not. The home's own entry is noted where a call acts on it,
-// not where it only looks at it.
+// not where it only looks at it. io_uring, whose work is done apart from
+// the call, is refused with root's file-system uid wherever it would go.
 TEST(YTracedRunTest, EachActWithRootsFileSystemIdInTheHomeIsNoted) {
     if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
     if (!ytest::TracedRun::Refused().empty()) GTEST_SKIP() << ytest::TracedRun::Refused();
@@ -88,6 +101,7 @@ TEST(YTracedRunTest, EachActWithRootsFileSystemIdInTheHomeIsNoted) {
     const struct {
         std::vector<std::string> acts;
         std::vector<std::string> noted;  // with root's file-system uid in the home
+        bool ioUring = false;  // refused with root's file-system uid wherever its work would go
     } cases[] = {
         {{"unlink", "H/file"}, {"unlink H/file"}},
         {{"rename", "H/file", "H/moved"}, {"rename H/file", "rename H/moved"}},
@@ -110,10 +124,24 @@ TEST(YTracedRunTest, EachActWithRootsFileSystemIdInTheHomeIsNoted) {
         // The home itself: a look passes, a change does not.
         {{"stat", "H", "access", "H", "chmod", "H"}, {"chmod H"}},
         {{"getdents", "H"}, {"open H", "getdents64 H"}},
+        {{"statfs", "H/link"}, {"statfs H/link", "statfs H/file"}},
+        {{"fstatfs", "H/file"}, {"open H/file", "fstatfs H/file"}},
+        {{"handle", "H/file"}, {"open H/file", "name_to_handle_at H/file", "open_by_handle_at H/file"}},
+        {{"bind", "H/socket"}, {"bind H/socket"}},
+        {{"connect", "H/file"}, {"connect H/file", "sendto H/file", "sendmsg H/file"}},
+        {{"mount", "H/dir"},
+         {"mount H/dir", "mount_setattr H/dir", "fspick H/dir", "umount2 H/dir", "open_tree H/dir", "move_mount H/dir",
+          "umount2 H/dir", "fsconfig H/dir", "move_mount H/dir", "pivot_root H/dir"}},
+        {{"chroot", "H/dir"}, {"chroot H/dir"}},
+        {{"attrat", "H/file"}, {"getxattrat H/file", "file_getattr H/file"}},
+        {{"fanotify", "H/file"}, {"fanotify_mark H/file"}},
+        {{"special", "H/file"}, {"swapon H/file", "quotactl H/file", "bpf H/file"}},
+        {{"uring", "H/file", "H/made"}, {"io_uring_setup refused by fsuid 0"}, true},
     };
     const std::string home = ytest::TempDir() + "/home";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.acts[0] + " " + c.acts[1]);
+        if (c.ioUring && !IoUringHere()) continue;  // refused by the system itself
         for (const char* place : {"home", "outside"})
             for (const bool person : {false, true}) {
                 SCOPED_TRACE(std::string(place) + (person ? ", the person's file-system uid" : ", root's"));
@@ -123,7 +151,8 @@ TEST(YTracedRunTest, EachActWithRootsFileSystemIdInTheHomeIsNoted) {
                 if (person) words.insert(words.begin(), {"fsuid", std::to_string(kPerson)});
                 const Traced traced = TraceActs(home, words);
                 EXPECT_EQ(0, traced.status);
-                EXPECT_EQ(!person && there == home ? Placed(c.noted, home) : std::vector<std::string>{}, traced.noted);
+                EXPECT_EQ(!person && (there == home || c.ioUring) ? Placed(c.noted, home) : std::vector<std::string>{},
+                          traced.noted);
             }
     }
 }
@@ -168,6 +197,38 @@ TEST(YTracedRunTest, EveryThreadChildAndProgramStartedIsJudgedByItsOwnIds) {
         const std::string home = PersonsPlace("home");
         ASSERT_NE("", home);
         const Traced traced = TraceActs(home, Placed(c.acts, home), c.inMachine ? &machine : nullptr);
+        EXPECT_EQ(0, traced.status);
+        EXPECT_EQ(Placed(c.noted, home), traced.noted);
+    }
+}
+
+// A call on a descriptor passed where the person's rights opened it is
+// judged by how the file was reached: on the descriptor a thread with
+// their file-system uid opened, it passes; by name, or on a descriptor
+// root's opened, it is noted.
+TEST(YTracedRunTest, ACallPassedOnTheirDescriptorIsNotPassedByName) {
+    if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
+    if (!ytest::TracedRun::Refused().empty()) GTEST_SKIP() << ytest::TracedRun::Refused();
+    ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+    const std::string person = std::to_string(kPerson);
+    const struct {
+        const char* name;
+        std::vector<std::string> acts;
+        std::vector<std::string> noted;
+    } cases[] = {
+        {"on the descriptor they opened", {"fsuid", person, "hold", "H/file", "fsuid", "0", "fstatat", "held"}, {}},
+        {"by name", {"fstatat", "H/file"}, {"newfstatat H/file"}},
+        {"by name, their descriptor open", {"fsuid", person, "hold", "H/file", "fsuid", "0", "fstatat", "H/file"},
+         {"newfstatat H/file"}},
+        {"on a descriptor root opened", {"hold", "H/file", "fstatat", "held"}, {"openat H/file", "newfstatat H/file"}},
+        {"on another file they opened", {"fsuid", person, "hold", "H/dir", "fsuid", "0", "fstatat", "held"},
+         {"newfstatat H/dir"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string home = PersonsPlace("home");
+        ASSERT_NE("", home);
+        const Traced traced = TraceActs(home, Placed(c.acts, home), nullptr, {home + "/file"});
         EXPECT_EQ(0, traced.status);
         EXPECT_EQ(Placed(c.noted, home), traced.noted);
     }

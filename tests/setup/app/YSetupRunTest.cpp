@@ -2957,7 +2957,7 @@ void PassTheStartOfThePersonsProduct(ytest::TracedRun* traced, const Bundle& pro
     for (const std::string& way : {product.Folder(), home + "/Documents"}) traced->Pass("readlink", way);
     for (const std::string& folder : {product.Folder(), home + "/Documents/Product"})
         traced->Pass("newfstatat", folder);
-    traced->Pass("newfstatat", product.Path() + "/Contents/Resources/setup.dat");
+    traced->PassOnTheirDescriptor("newfstatat", product.Path() + "/Contents/Resources/setup.dat");
 }
 
 // Every mode on the administrator's product and on the person's, with the
