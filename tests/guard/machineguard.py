@@ -35,8 +35,8 @@ test or a program a test started did is counted:
     at once is told apart as soundly as one that lives on. A change is the
     tests' when a process of theirs made it, or made, removed or moved the
     folder it lies in; others' when only processes outside did; with no
-    report of it (written through a mapping, the watch lost, a file system
-    that gives no report) it is counted, saying why;
+    report of it (written through a mapping still open, the watch lost, a
+    file system that gives no report) it is counted, saying why;
   - run apart, root's hidden folders (caches and settings of tools the
     whole machine uses) are judged by that report alone: whatever a
     test's process changed below them is counted;
@@ -351,9 +351,10 @@ def key_of(fsid, kind, handle):
 class Watch:
     """Who changes what in the places guarded, from the kernel's report."""
 
-    def __init__(self, places, run_users):
+    def __init__(self, places, home, run_users):
         self.libc = c_library()
         self.places = places
+        self.home = home
         self.run_users = run_users
         self.folders = {}  # key of a folder in a place -> its path
         self.outside = set()  # keys of folders elsewhere
@@ -484,7 +485,7 @@ class Watch:
             if mask & (FAN_CREATE | FAN_MOVED_TO):
                 self.forget(path)
                 self.learn(path)
-        hidden = hidden_of(self.places, path)
+        hidden = hidden_of(self.home, path)
         if hidden is not None and not ours:
             # Tools fill their caches there all day: counted, not listed.
             self.hidden_by_others[hidden] = self.hidden_by_others.get(hidden, 0) + 1
@@ -533,20 +534,19 @@ class Watch:
                 "overflowed": self.overflowed}
 
 
-def hidden_of(places, path):
-    """The hidden entry of root's home (the place named root) path lies
-    below, or None."""
-    for place in places:
-        if os.path.basename(place) == "root" and path.startswith(place + "/"):
-            rest = path[len(place) + 1:]
-            if rest.startswith(".") and "/" in rest:
-                return place + "/" + rest.split("/", 1)[0]
-    return None
+def hidden_of(home, path):
+    """The hidden entry of root's home path lies below, or None."""
+    rest = path[len(home) + 1:] if path.startswith(home + "/") else ""
+    return home + "/" + rest.split("/", 1)[0] if rest.startswith(".") and "/" in rest else None
 
 
 def places_guarded(builds, options):
     return [os.path.abspath(b) for b in builds] + \
         [os.path.normpath(machine_path(options, p)) for p in ("Library", "etc", "root", "run")]
+
+
+def home_of(options):
+    return os.path.normpath(machine_path(options, "root"))
 
 
 def watch(report, ready, builds, options):
@@ -556,7 +556,8 @@ def watch(report, ready, builds, options):
     wake_read, wake_write = os.pipe2(os.O_NONBLOCK | os.O_CLOEXEC)
     signal.set_wakeup_fd(wake_write)
     signal.signal(signal.SIGTERM, lambda *_: end.append(True))
-    watching = Watch(places_guarded(builds, options), os.path.normpath(machine_path(options, "run/user")))
+    watching = Watch(places_guarded(builds, options), home_of(options),
+                     os.path.normpath(machine_path(options, "run/user")))
     os.write(ready, b"ready\n")
     os.close(ready)
     while not end:
@@ -664,7 +665,7 @@ def judge(path, report, why_not):
             return None
         at = os.path.dirname(at)
         tests, others, why = MADE_BY_TESTS, MADE_BY_OTHERS, "its folder by a process of the tests"
-    return "no report of who changed it (written through a mapping?)"
+    return "no report of who changed it"
 
 
 def compare(before, now, options, report, why_not):
@@ -687,15 +688,17 @@ def compare(before, now, options, report, why_not):
             noted.append(line + " (by processes other than the tests')")
         else:
             changes.append("%s (%s)" % (line, why))
-    if report is not None:
-        places = places_guarded([], options)
+    # Below root's hidden folders the report alone tells.
+    home = home_of(options)
+    unseen = why_not if report is None else report["unwatched"].get(home)
+    if before.get("hidden") == ENTRY and unseen is not None:
+        changes.append("root's hidden folders were not compared: " + unseen)
+    elif report is not None:
         for path, what in sorted(report["paths"].items()):
-            if what & BY_TESTS and hidden_of(places, path) is not None:
+            if what & BY_TESTS and hidden_of(home, path) is not None:
                 changes.append("changed below root's hidden folders: %s (by a process of the tests)" % path)
         for folder, count in sorted(report["hidden by others"].items()):
             noted.append("changes below %s: %d (by processes other than the tests')" % (folder, count))
-    elif before.get("hidden") == ENTRY:
-        changes.append("root's hidden folders were not compared: " + why_not)
     for mount in sorted(set(before["mounts"]) | set(now["mounts"])):
         if mount not in now["mounts"]:
             changes.append("unmounted: " + mount)
