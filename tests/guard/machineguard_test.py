@@ -67,7 +67,9 @@ class GuardTest(unittest.TestCase):
                 "--programs", self.build] + list(more) + [self.build]
 
     def guard(self, mode, *more):
-        return subprocess.run([sys.executable, GUARD, mode] + self.guard_arguments(more),
+        # Not apart, even when this test runs apart among others.
+        alone = {name: value for name, value in os.environ.items() if name != "YLIB_GUARD_APART"}
+        return subprocess.run([sys.executable, GUARD, mode] + self.guard_arguments(more), env=alone,
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 
     def judged(self, change, *more):
