@@ -1,53 +1,77 @@
 #!/usr/bin/env python3
 """What the tests must leave as they found it: the build's own programs and
 bundles, the machine's folders the installer works in or must never touch
-(/Library, /etc, root's home /root, /run), its mounts, and no process of
-theirs left running.
+(/Library, /etc, root's home /root with its hidden folders, /run), its
+mounts, and no process of theirs left running.
 
+  machineguard.py apart <command>...
+      runs command (the test runner) apart from the machine's other
+      processes: in a process namespace and a mount namespace of its own
   machineguard.py snapshot <file> [options] <build folder>...
       notes them in file (readable by its owner alone: it holds digests of
-      files only the administrator may read)
+      files only the administrator may read) and, run apart, starts a
+      watch of who changes them from then on
   machineguard.py compare <file> [options] <build folder>...
-      names every change since, status 1 if any
+      names every change the tests made since, status 1 if any
 
   --machine <folder>   the machine's folders are taken below it (default /)
   --programs <folder>  where the tests' programs lie (a process left that
                        runs one, or works in a test's folder, is theirs)
   --tests <prefix>     the tests' temporary folders start so (/tmp/ytest.)
   --mounts <file>      the mount table read (/proc/self/mountinfo)
-  --package-log <file> the package manager's log (/var/log/dpkg.log)
 
 A file is its kind, owner, group, mode, inode, link count and a digest of
 its bytes (a link: where it leads), so a file rewritten with its time put
-back is seen. Judged soundly on a busy machine:
-  - what the package manager wrote while the tests ran (its log names it:
-    files of the packages it unpacked or configured then, and the loader's
-    cache its triggers rebuild) is noted, not counted;
+back is seen. Others work on the machine meanwhile: administrators add
+accounts, programs make folders in /run, people mount, tools fill their
+caches in root's home. What they did is noted, not counted; whatever a
+test or a program a test started did is counted:
+  - run apart, the tests' processes and only theirs live in the runner's
+    process namespace. The watch lives there too and reads the kernel's
+    report of every change on the file systems of the places guarded
+    (fanotify, each event with its directory, name and process): the
+    kernel gives the process's number in the reader's namespace, 0 for a
+    process outside it, when the change is made, so a process that ends
+    at once is told apart as soundly as one that lives on. A change is the
+    tests' when a process of theirs made it, or made, removed or moved the
+    folder it lies in; others' when only processes outside did; with no
+    report of it (written through a mapping still open, the watch lost, a
+    file system that gives no report) it is counted, saying why;
+  - run apart, root's hidden folders (caches and settings of tools the
+    whole machine uses) are judged by that report alone: whatever a
+    test's process changed below them is counted;
+  - not run apart (ctest alone), the guard cannot tell: every change is
+    counted, saying so, and root's hidden folders are compared by kind,
+    owner, mode, size and change times;
+  - the mounts are those of the runner's own mount namespace: a mount
+    elsewhere is not in it;
   - below a person's run folder (/run/user/<uid>) only the installer's lock
     files are the tests' business: the rest is the person's session;
-  - the system's login records (/run/utmp) change as people log in: their
-    kind, owner and mode are compared, not their bytes;
-  - in root's home, a hidden entry (a tool's cache or settings: compilers,
-    package clients) is compared as an entry, not what lies below it;
-  - a process is the tests' when it was not there before, is no ancestor of
-    the guard, and either descends from the guard's parent (the test
+  - a process is the tests' when it was not there before and is no
+    ancestor of the guard; run apart, that is all (only theirs are in
+    sight), else it must also descend from the guard's parent (the test
     runner) or from a new orphan (adopted by the first process) that runs
     a program of the build or works in a test's folder: other runs' live
-    tests hang below whoever started them."""
+    tests hang below whoever started them.
+A test's process that leaves the namespace on purpose (enters the first
+one's) or has a service outside do its work escapes the report."""
+import ctypes
 import hashlib
 import json
 import os
+import select
+import signal
 import stat
+import struct
+import subprocess
 import sys
 import time
 
 LOCK_PREFIX = ".ysetup-lock-"
-# Files of the system's own whose bytes change as people log in or out.
-SYSTEM_RECORDS = {"utmp"}
-# What the package manager's triggers and its packages' scripts rewrite
-# beside the packages' own files: the loader's cache, the accounts.
-PACKAGE_MANAGERS_OWN = {"etc/ld.so.cache", "etc/passwd", "etc/passwd-", "etc/group", "etc/group-", "etc/shadow",
-                        "etc/shadow-", "etc/gshadow", "etc/gshadow-"}
+# Set by "apart" to the process namespace it made for the runner.
+APART = "YLIB_GUARD_APART"
+# What a test's or another's process did to a path, as the watch reports.
+BY_TESTS, BY_OTHERS, MADE_BY_TESTS, MADE_BY_OTHERS = 1, 2, 4, 8
 
 
 class Options:
@@ -56,7 +80,6 @@ class Options:
         self.programs = []
         self.tests = "/tmp/ytest."
         self.mounts = "/proc/self/mountinfo"
-        self.package_log = "/var/log/dpkg.log"
 
 
 def digest(path):
@@ -81,7 +104,12 @@ def digest(path):
         os.close(fd)
 
 
-def describe(path, info, contents=True):
+# How much of a file is compared: its entry alone, its entry with its size
+# and change times (which no one can put back), or its bytes.
+ENTRY, TIMES, BYTES = "entry", "times", "bytes"
+
+
+def describe(path, info, how=BYTES):
     entry = {
         "kind": stat.S_IFMT(info.st_mode),
         "owner": info.st_uid,
@@ -97,25 +125,28 @@ def describe(path, info, contents=True):
             entry["to"] = os.readlink(path)
         except OSError:
             entry["to"] = None
-    elif contents and stat.S_ISREG(info.st_mode):
+    elif how == TIMES and not stat.S_ISDIR(info.st_mode):
+        entry["size"] = info.st_size
+        entry["times"] = [info.st_mtime_ns, info.st_ctime_ns]
+    elif how == BYTES and stat.S_ISREG(info.st_mode):
         entry["size"] = info.st_size
         entry["digest"] = digest(path)
     return entry
 
 
-def note(path, into, contents=True):
+def note(path, into, how=BYTES):
     try:
         info = os.lstat(path)
     except OSError:
         return None
-    into[path] = describe(path, info, contents)
+    into[path] = describe(path, info, how)
     return info
 
 
-def walk(top, into, contents=True, within=None):
+def walk(top, into, how=BYTES, within=None):
     """Every entry at and below top, never following a link or leaving
     top's file system; within(path) may keep a folder's contents out."""
-    info = note(top, into, contents)
+    info = note(top, into, how)
     if info is None or not stat.S_ISDIR(info.st_mode):
         return
     device = info.st_dev
@@ -123,12 +154,12 @@ def walk(top, into, contents=True, within=None):
         kept = []
         for name in folders:
             path = os.path.join(folder, name)
-            entry = note(path, into, contents)
+            entry = note(path, into, how)
             if entry is not None and entry.st_dev == device and (within is None or within(path)):
                 kept.append(name)
         folders[:] = kept
         for name in files:
-            note(os.path.join(folder, name), into, contents)
+            note(os.path.join(folder, name), into, how)
 
 
 def locks(folder, into):
@@ -147,18 +178,10 @@ def machine_path(options, path):
 
 
 def run_folder(options, into):
-    """/run, but for the persons' sessions and the login records."""
+    """/run, but for the persons' sessions."""
     top = machine_path(options, "run")
     users = os.path.join(top, "user")
-
-    def within(path):
-        return path != users
-
-    walk(top, into, True, within)
-    for name in SYSTEM_RECORDS:
-        path = os.path.join(top, name)
-        if path in into:
-            note(path, into, contents=False)
+    walk(top, into, BYTES, lambda path: path != users)
     try:
         uids = sorted(os.listdir(users))
     except OSError:
@@ -167,20 +190,24 @@ def run_folder(options, into):
         locks(os.path.join(users, uid), into)
 
 
-def roots_home(options, into):
-    """Root's home; a hidden entry in it as an entry alone."""
+def roots_home(options, into, hidden):
+    """Root's home; below a hidden entry in it as hidden says (the entry
+    itself is always noted)."""
     top = machine_path(options, "root")
-    if note(top, into, False) is None:
+    if note(top, into, ENTRY) is None:
         return
     try:
         names = sorted(os.listdir(top))
     except OSError:
         return
     for name in names:
-        if name.startswith("."):
-            note(os.path.join(top, name), into, False)
+        path = os.path.join(top, name)
+        if not name.startswith("."):
+            walk(path, into)
+        elif hidden == ENTRY:
+            note(path, into, ENTRY)
         else:
-            walk(os.path.join(top, name), into)
+            walk(path, into, hidden)
 
 
 def mounts(options):
@@ -229,61 +256,15 @@ def ancestors(pid, table):
     return seen
 
 
-def snapshot(builds, options):
+def snapshot(builds, options, hidden):
     entries = {}
     for build in builds:
         walk(os.path.abspath(build), entries)
     walk(machine_path(options, "Library"), entries)
     walk(machine_path(options, "etc"), entries)
-    roots_home(options, entries)
+    roots_home(options, entries, hidden)
     run_folder(options, entries)
     return {"entries": entries, "mounts": mounts(options), "processes": processes(), "time": time.time()}
-
-
-def package_work(options, since):
-    """What the package manager may have written from since on, as paths
-    below the machine's folder: the files of each package its log names
-    then, the alternatives it chose, the accounts a package's scripts add
-    and the loader's cache its triggers rebuild; None when it did nothing
-    then."""
-    packages = set()
-    ran = False
-    try:
-        with open(options.package_log, errors="replace") as log:
-            for line in log:
-                words = line.split()
-                if len(words) < 4:
-                    continue
-                try:
-                    when = time.mktime(time.strptime(words[0] + " " + words[1], "%Y-%m-%d %H:%M:%S"))
-                except ValueError:
-                    continue
-                # Its log counts whole seconds.
-                if when + 1 < since:
-                    continue
-                ran = True
-                if words[2] == "status" and len(words) > 4:
-                    packages.add(words[4])
-                elif words[2] in ("install", "upgrade", "remove", "purge", "configure", "trigproc"):
-                    packages.add(words[3])
-    except OSError:
-        return None
-    if not ran:
-        return None
-    files = set(PACKAGE_MANAGERS_OWN)
-    info = machine_path(options, "var/lib/dpkg/info")
-    for package in packages:
-        for name in {package, package.split(":")[0]}:
-            try:
-                with open(os.path.join(info, name + ".list"), errors="replace") as listed:
-                    files.update(line.strip().lstrip("/") for line in listed)
-            except OSError:
-                continue
-    return files
-
-
-def by_package_manager(relative, packaged):
-    return packaged is not None and (relative in packaged or (relative + "/").startswith("etc/alternatives/"))
 
 
 def places_of(pid):
@@ -301,6 +282,9 @@ def theirs(pid, now, before, options):
     me = str(os.getpid())
     if pid in ancestors(me, now) or pid in before and before[pid][0] == now[pid][0]:
         return False
+    # Apart, every process in sight is the tests'.
+    if apart_namespace() is not None:
+        return True
     line = ancestors(pid, now)
     runner = str(now[me][1]) if me in now else None
     if runner is not None and runner in line[1:]:
@@ -328,11 +312,365 @@ def describe_process(pid):
         return "?"
 
 
-def compare(before, now, options):
+# The kernel's report of changes (fanotify), read through the C library.
+FAN_CLASS_NOTIF, FAN_CLOEXEC, FAN_NONBLOCK, FAN_UNLIMITED_QUEUE = 0, 0x1, 0x2, 0x10
+# Each event names its folder, its name and the object itself.
+FAN_REPORT = 0x200 | 0x400 | 0x800 | 0x1000
+FAN_MARK_ADD, FAN_MARK_FILESYSTEM = 0x1, 0x100
+FAN_MODIFY, FAN_ATTRIB, FAN_CLOSE_WRITE = 0x2, 0x4, 0x8
+FAN_MOVED_FROM, FAN_MOVED_TO, FAN_CREATE, FAN_DELETE = 0x40, 0x80, 0x100, 0x200
+FAN_Q_OVERFLOW, FAN_ONDIR = 0x4000, 0x40000000
+CHANGES = FAN_MODIFY | FAN_ATTRIB | FAN_CLOSE_WRITE | FAN_MOVED_FROM | FAN_MOVED_TO | FAN_CREATE | FAN_DELETE
+STRUCTURE = FAN_MOVED_FROM | FAN_MOVED_TO | FAN_CREATE | FAN_DELETE
+INFO_FID, INFO_DFID_NAME = 1, 2
+AT_FDCWD, AT_HANDLE_FID = -100, 0x200
+HANDLE_MAX = 128
+
+
+class FileHandle(ctypes.Structure):
+    _fields_ = [("handle_bytes", ctypes.c_uint), ("handle_type", ctypes.c_int),
+                ("f_handle", ctypes.c_ubyte * HANDLE_MAX)]
+
+
+def c_library():
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.fanotify_mark.argtypes = [ctypes.c_int, ctypes.c_uint, ctypes.c_uint64, ctypes.c_int, ctypes.c_char_p]
+    libc.mount.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_ulong, ctypes.c_void_p]
+    return libc
+
+
+def failed(libc, what):
+    return "%s: %s" % (what, os.strerror(ctypes.get_errno()))
+
+
+def key_of(fsid, kind, handle):
+    """A folder as the kernel names it: its file system and handle."""
+    return fsid + struct.pack("<i", kind) + handle
+
+
+class Watch:
+    """Who changes what in the places guarded, from the kernel's report."""
+
+    def __init__(self, places, home, run_users):
+        self.libc = c_library()
+        self.places = places
+        self.home = home
+        self.run_users = run_users
+        self.folders = {}  # key of a folder in a place -> its path
+        self.outside = set()  # keys of folders elsewhere
+        self.mounts = {}  # file system -> a folder of it, to open handles from
+        self.paths = {}  # path -> what BY_* and MADE_BY_* did to it
+        self.hidden_by_others = {}
+        self.unwatched = {}  # place -> why it has no report
+        self.overflowed = False
+        self.me = os.getpid()
+        self.fd = self.libc.fanotify_init(FAN_CLASS_NOTIF | FAN_CLOEXEC | FAN_NONBLOCK | FAN_UNLIMITED_QUEUE |
+                                          FAN_REPORT, os.O_RDONLY | os.O_CLOEXEC)
+        if self.fd < 0:
+            why = failed(self.libc, "the kernel's report of changes")
+            self.unwatched = {place: why for place in places}
+            return
+        marked = {}
+        for place in places:
+            # A place not there yet is watched where it would be made.
+            there = place
+            while not os.path.lexists(there) and there != os.path.dirname(there):
+                there = os.path.dirname(there)
+            info = os.lstat(there)
+            if info.st_dev not in marked:
+                done = self.libc.fanotify_mark(self.fd, FAN_MARK_ADD | FAN_MARK_FILESYSTEM, CHANGES | FAN_ONDIR,
+                                               AT_FDCWD, there.encode())
+                marked[info.st_dev] = None if done == 0 else failed(self.libc, "its file system reports no changes")
+                if done == 0:
+                    self.mounts[self.fsid(there)] = os.open(there, os.O_PATH | os.O_DIRECTORY | os.O_CLOEXEC)
+            if marked[info.st_dev] is not None:
+                self.unwatched[place] = marked[info.st_dev]
+            elif there != place:
+                key = self.key(there, self.fsid(there))
+                if key is not None:
+                    self.folders[key] = there
+        for place in places:
+            if place not in self.unwatched:
+                self.learn(place)
+
+    @staticmethod
+    def fsid(path):
+        return struct.pack("<Q", os.statvfs(path).f_fsid)
+
+    def key(self, path, fsid):
+        handle = FileHandle()
+        handle.handle_bytes = HANDLE_MAX
+        mount = ctypes.c_int()
+        for flags in (AT_HANDLE_FID, 0):
+            if self.libc.name_to_handle_at(AT_FDCWD, path.encode(), ctypes.byref(handle), ctypes.byref(mount),
+                                           flags) == 0:
+                return key_of(fsid, handle.handle_type, bytes(handle.f_handle[:handle.handle_bytes]))
+        return None
+
+    def watched(self, path):
+        """Whether changes at path are the guard's business."""
+        for place in self.places:
+            if path == place or path.startswith(place + "/"):
+                if path.startswith(self.run_users + "/"):
+                    return path.count("/") - self.run_users.count("/") <= 2
+                return True
+        return False
+
+    def learn(self, top):
+        """The folders at and below top, so that what is made in them is
+        placed even when they are gone by the time it is read."""
+        if not self.watched(top):
+            return
+        try:
+            device = os.lstat(top).st_dev
+            fsid = self.fsid(top)
+        except OSError:
+            return
+        for folder, folders, _ in os.walk(top, followlinks=False):
+            key = self.key(folder, fsid)
+            if key is not None:
+                self.folders[key] = folder
+                self.outside.discard(key)
+            kept = []
+            for name in folders:
+                path = os.path.join(folder, name)
+                try:
+                    same = os.lstat(path).st_dev == device
+                except OSError:
+                    same = False
+                if same and self.watched(path):
+                    kept.append(name)
+            folders[:] = kept
+
+    def forget(self, top):
+        for key in [k for k, path in self.folders.items() if path == top or path.startswith(top + "/")]:
+            del self.folders[key]
+
+    def place(self, key):
+        """The path of the folder key names, if it lies in a place."""
+        if key in self.folders:
+            return self.folders[key]
+        if key in self.outside or key[:8] not in self.mounts:
+            return None
+        size = len(key) - 12
+        handle = FileHandle()
+        handle.handle_bytes = size
+        handle.handle_type = struct.unpack("<i", key[8:12])[0]
+        ctypes.memmove(handle.f_handle, key[12:], size)
+        fd = self.libc.open_by_handle_at(self.mounts[key[:8]], ctypes.byref(handle), os.O_PATH | os.O_CLOEXEC)
+        path = None
+        if fd >= 0:
+            try:
+                path = os.readlink("/proc/self/fd/%d" % fd)
+            except OSError:
+                pass
+            os.close(fd)
+        if path is None or path.endswith(" (deleted)") or not self.watched(path):
+            self.outside.add(key)
+            return None
+        self.folders[key] = path
+        return path
+
+    def record(self, mask, pid, folder, name, target):
+        path = folder if name in ("", ".") else folder + "/" + name
+        if not self.watched(path):
+            return
+        ours = pid != 0
+        what = BY_TESTS if ours else BY_OTHERS
+        if mask & STRUCTURE:
+            what |= MADE_BY_TESTS if ours else MADE_BY_OTHERS
+        if mask & FAN_ONDIR and target is not None:
+            if mask & (FAN_MOVED_FROM | FAN_DELETE):
+                self.forget(self.folders.get(target, path))
+            if mask & (FAN_CREATE | FAN_MOVED_TO):
+                self.forget(path)
+                self.learn(path)
+        hidden = hidden_of(self.home, path)
+        if hidden is not None and not ours:
+            # Tools fill their caches there all day: counted, not listed.
+            self.hidden_by_others[hidden] = self.hidden_by_others.get(hidden, 0) + 1
+        else:
+            self.paths[path] = self.paths.get(path, 0) | what
+
+    def read(self):
+        """Reads what the kernel queued; False once nothing is left."""
+        try:
+            data = os.read(self.fd, 1 << 18)
+        except BlockingIOError:
+            return False
+        at = 0
+        while at + 24 <= len(data):
+            length, _, _, header, mask, fd, pid = struct.unpack_from("=IBBHQii", data, at)
+            if length < 24:
+                break
+            if fd >= 0:
+                os.close(fd)
+            if mask & FAN_Q_OVERFLOW:
+                self.overflowed = True
+            folder, name, target = None, None, None
+            info = at + header
+            while info + 4 <= at + length:
+                kind, _, size = struct.unpack_from("=BBH", data, info)
+                if size < 20:
+                    break
+                fsid = data[info + 4:info + 12]
+                count, form = struct.unpack_from("=Ii", data, info + 12)
+                key = key_of(fsid, form, data[info + 20:info + 20 + count])
+                if kind == INFO_DFID_NAME:
+                    folder = key
+                    name = data[info + 20 + count:info + size].split(b"\0", 1)[0].decode(errors="surrogateescape")
+                elif kind == INFO_FID:
+                    target = key
+                info += size
+            if folder is not None and pid != self.me:
+                path = self.place(folder)
+                if path is not None:
+                    self.record(mask, pid, path, name, target)
+            at += length
+        return True
+
+    def report(self):
+        return {"paths": self.paths, "hidden by others": self.hidden_by_others, "unwatched": self.unwatched,
+                "overflowed": self.overflowed}
+
+
+def hidden_of(home, path):
+    """The hidden entry of root's home path lies below, or None."""
+    rest = path[len(home) + 1:] if path.startswith(home + "/") else ""
+    return home + "/" + rest.split("/", 1)[0] if rest.startswith(".") and "/" in rest else None
+
+
+def places_guarded(builds, options):
+    return [os.path.abspath(b) for b in builds] + \
+        [os.path.normpath(machine_path(options, p)) for p in ("Library", "etc", "root", "run")]
+
+
+def home_of(options):
+    return os.path.normpath(machine_path(options, "root"))
+
+
+def watch(report, ready, builds, options):
+    """The watch: started by snapshot, ended by compare (SIGTERM), when it
+    reads what is left and writes its report."""
+    end = []
+    wake_read, wake_write = os.pipe2(os.O_NONBLOCK | os.O_CLOEXEC)
+    signal.set_wakeup_fd(wake_write)
+    signal.signal(signal.SIGTERM, lambda *_: end.append(True))
+    watching = Watch(places_guarded(builds, options), home_of(options),
+                     os.path.normpath(machine_path(options, "run/user")))
+    os.write(ready, b"ready\n")
+    os.close(ready)
+    while not end:
+        if watching.fd >= 0:
+            select.select([watching.fd, wake_read], [], [])
+            # Busy machines report without pause: read in batches.
+            while watching.read() and not end:
+                time.sleep(0.05)
+        else:
+            select.select([wake_read], [], [])
+    if watching.fd >= 0:
+        while watching.read():
+            pass
+    part = report + ".part"
+    fd = os.open(part, os.O_WRONLY | os.O_CREAT | os.O_TRUNC | os.O_CLOEXEC, 0o600)
+    with os.fdopen(fd, "w") as out:
+        json.dump(watching.report(), out)
+    os.replace(part, report)
+    return 0
+
+
+def apart_namespace():
+    """The process namespace "apart" made, when this process lives in it."""
+    made = os.environ.get(APART)
+    try:
+        return made if made and os.readlink("/proc/self/ns/pid") == made else None
+    except OSError:
+        return None
+
+
+def start_watch(record, builds, options):
+    """Starts the watch; what compare needs to find it, or why not."""
+    if apart_namespace() is None:
+        return {"why not": "the tests did not run apart from the machine's other processes (through "
+                           "\"machineguard.py apart ctest\", as ./test runs them), so what others did cannot be "
+                           "told from what they did"}
+    ready_read, ready_write = os.pipe2(os.O_CLOEXEC)
+    arguments = sum([["--programs", p] for p in options.programs], [])
+    for flag, value in (("--machine", options.machine), ("--tests", options.tests), ("--mounts", options.mounts)):
+        arguments += [flag, value]
+    report = record + ".watch"
+    try:
+        os.unlink(report)
+    except FileNotFoundError:
+        pass
+    child = subprocess.Popen([sys.executable, os.path.abspath(__file__), "watch", report, str(ready_write)] +
+                             arguments + [os.path.abspath(b) for b in builds],
+                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                             pass_fds=[ready_write], start_new_session=True)
+    os.close(ready_write)
+    with os.fdopen(ready_read) as given:
+        said = given.read()
+    started = process_start(child.pid)
+    if said != "ready\n" or started is None:
+        return {"why not": "the watch did not start (status %s)" % child.wait()}
+    return {"pid": child.pid, "started": started[0], "report": report}
+
+
+def end_watch(watching):
+    """The watch's report, or why there is none."""
+    if "why not" in watching:
+        return None, watching["why not"]
+    pid = watching["pid"]
+    started = process_start(pid)
+    if started is None or started[0] != watching["started"]:
+        return None, "the watch of who changed what ended before the tests did"
+    try:
+        handle = os.pidfd_open(pid)
+    except OSError as error:
+        return None, "the watch cannot be reached: %s" % error
+    with os.fdopen(handle) as _:
+        os.kill(pid, signal.SIGTERM)
+        # On a busy machine the kernel may have much queued for it.
+        if not select.select([handle], [], [], 600)[0]:
+            os.kill(pid, signal.SIGKILL)
+            return None, "the watch did not finish reading the kernel's report in ten minutes"
+    try:
+        with open(watching["report"]) as given:
+            report = json.load(given)
+        os.unlink(watching["report"])
+    except (OSError, ValueError) as error:
+        return None, "the watch left no report: %s" % error
+    if report["overflowed"]:
+        return None, "the kernel's report of changes overflowed"
+    return report, None
+
+
+def judge(path, report, why_not):
+    """Whether a change at path is the tests', and why: None when it is
+    others' alone."""
+    if report is None:
+        return why_not
+    for place, why in report["unwatched"].items():
+        if path == place or path.startswith(place + "/"):
+            return why
+    paths = report["paths"]
+    # What was done to it, else to the nearest folder it lies in that was
+    # made, removed or moved: whoever did that.
+    at, tests, others, why = path, BY_TESTS, BY_OTHERS, "by a process of the tests"
+    while at not in ("/", ""):
+        what = paths.get(at, 0)
+        if what & tests:
+            return why
+        if what & others:
+            return None
+        at = os.path.dirname(at)
+        tests, others, why = MADE_BY_TESTS, MADE_BY_OTHERS, "its folder by a process of the tests"
+    return "no report of who changed it"
+
+
+def compare(before, now, options, report, why_not):
     changes, noted = [], []
-    packaged = package_work(options, before["time"])
     old, new = before["entries"], now["entries"]
-    top = options.machine.rstrip("/") + "/"
     for path in sorted(set(old) | set(new)):
         if path in new and path in old and old[path] == new[path]:
             continue
@@ -345,11 +683,22 @@ def compare(before, now, options):
                              for key in sorted(set(old[path]) | set(new[path]))
                              if old[path].get(key) != new[path].get(key))
             line = "changed: %s: %s" % (path, what)
-        relative = path[len(top):] if path.startswith(top) else path
-        if by_package_manager(relative, packaged):
-            noted.append(line + " (by the package manager)")
+        why = judge(path, report, why_not)
+        if why is None:
+            noted.append(line + " (by processes other than the tests')")
         else:
-            changes.append(line)
+            changes.append("%s (%s)" % (line, why))
+    # Below root's hidden folders the report alone tells.
+    home = home_of(options)
+    unseen = why_not if report is None else report["unwatched"].get(home)
+    if before.get("hidden") == ENTRY and unseen is not None:
+        changes.append("root's hidden folders were not compared: " + unseen)
+    elif report is not None:
+        for path, what in sorted(report["paths"].items()):
+            if what & BY_TESTS and hidden_of(home, path) is not None:
+                changes.append("changed below root's hidden folders: %s (by a process of the tests)" % path)
+        for folder, count in sorted(report["hidden by others"].items()):
+            noted.append("changes below %s: %d (by processes other than the tests')" % (folder, count))
     for mount in sorted(set(before["mounts"]) | set(now["mounts"])):
         if mount not in now["mounts"]:
             changes.append("unmounted: " + mount)
@@ -362,10 +711,50 @@ def compare(before, now, options):
     return changes, noted
 
 
+def apart(command):
+    """Runs command in a process and a mount namespace of its own, as their
+    first process: it reaps what is left to it, and what is left when
+    command ends ends with the namespace."""
+    libc = c_library()
+    if libc.unshare(0x00020000 | 0x20000000) != 0:  # CLONE_NEWNS | CLONE_NEWPID
+        print("machineguard: not apart (%s): every change on the machine will be counted as the tests'" %
+              failed(libc, "no namespaces of their own"), file=sys.stderr)
+        return subprocess.call(command)
+    # Mounts made here or elsewhere from now on stay on their side.
+    if libc.mount(b"none", b"/", None, 0x4000 | 0x40000, None) != 0:  # MS_REC | MS_PRIVATE
+        print("machineguard: %s" % failed(libc, "mounts not kept apart"), file=sys.stderr)
+        return 1
+    first = os.fork()
+    if first:
+        for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            signal.signal(number, lambda number, _: os.kill(first, number))
+        return os.waitstatus_to_exitcode(os.waitpid(first, 0)[1])
+    try:
+        if libc.mount(b"proc", b"/proc", b"proc", 0x2 | 0x4 | 0x8, None) != 0:  # MS_NOSUID | MS_NODEV | MS_NOEXEC
+            print("machineguard: %s" % failed(libc, "no process list of its own"), file=sys.stderr)
+            os._exit(1)
+        os.environ[APART] = os.readlink("/proc/self/ns/pid")
+        runner = subprocess.Popen(command)
+        ignored = [signal.SIGINT, signal.SIGHUP]
+        for number in ignored:
+            signal.signal(number, signal.SIG_IGN)
+        signal.signal(signal.SIGTERM, lambda number, _: runner.send_signal(number))
+        while True:
+            pid, status = os.wait()
+            if pid == runner.pid:
+                code = os.waitstatus_to_exitcode(status)
+                os._exit(code if code >= 0 else 128 - code)
+    except BaseException as error:
+        print("machineguard: %s" % error, file=sys.stderr)
+        os._exit(1)
+
+
 def main(arguments):
+    if arguments[:1] == ["apart"] and len(arguments) > 1:
+        return apart(arguments[1:])
     options = Options()
     words = []
-    flags = {"--machine": "machine", "--tests": "tests", "--mounts": "mounts", "--package-log": "package_log"}
+    flags = {"--machine": "machine", "--tests": "tests", "--mounts": "mounts"}
     i = 0
     while i < len(arguments):
         if arguments[i] in flags and i + 1 < len(arguments):
@@ -377,12 +766,18 @@ def main(arguments):
         else:
             words.append(arguments[i])
             i += 1
+    options.machine = os.path.abspath(options.machine)
+    if len(words) >= 3 and words[0] == "watch":
+        return watch(words[1], int(words[2]), words[3:], options)
     if len(words) < 2 or words[0] not in ("snapshot", "compare"):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     mode, record, builds = words[0], words[1], words[2:]
-    now = snapshot(builds, options)
     if mode == "snapshot":
+        watching = start_watch(record, builds, options)
+        hidden = TIMES if "why not" in watching else ENTRY
+        now = snapshot(builds, options, hidden)
+        now["watch"], now["hidden"] = watching, hidden
         part = record + ".part"
         fd = os.open(part, os.O_WRONLY | os.O_CREAT | os.O_TRUNC | os.O_CLOEXEC, 0o600)
         os.fchmod(fd, 0o600)
@@ -392,7 +787,9 @@ def main(arguments):
         return 0
     with open(record) as given:
         before = json.load(given)
-    changes, noted = compare(before, now, options)
+    report, why_not = end_watch(before.get("watch", {"why not": "the record holds no watch"}))
+    now = snapshot(builds, options, before.get("hidden", TIMES))
+    changes, noted = compare(before, now, options, report, why_not)
     for line in noted:
         print("noted, not counted: " + line)
     if changes:
