@@ -13,6 +13,7 @@
 #include "crypto/YEd25519.h"
 #include "crypto/YSHA256.h"
 #include "crypto/YSignedDownload.h"
+#include "tests/setup/engine/YSetupTestText.h"
 #include "tests/support/YTestSupport.h"
 
 #ifdef YSIGN_TOOL
