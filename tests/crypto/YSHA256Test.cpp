@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "crypto/YSHA256.h"
-#include "tests/core/YStringTestUtil.h"
+#include "tests/setup/engine/YSetupTestText.h"
 
 namespace {
 
-std::string HexDigest(const std::string& bytes) { return Utf8(YSHA256::HexText(YSHA256::Digest(bytes.data(), bytes.size()))); }
+std::string HexDigest(const std::string& bytes) { return ytest::Utf8(YSHA256::HexText(YSHA256::Digest(bytes.data(), bytes.size()))); }
 
 // The standard's examples, and a million "a"s.
 TEST(YSHA256Test, DigestsAreTheStandardsOwn) {
@@ -22,7 +22,7 @@ TEST(YSHA256Test, HexTextReadsBackOnlyWhenItIsTheCountsDigits) {
     std::string bytes;
     ASSERT_TRUE(YSHA256::BytesFromHex(YString(" 00Ff7a\n"), 3, &bytes));
     EXPECT_EQ(std::string("\x00\xff\x7a", 3), bytes);
-    EXPECT_EQ("00ff7a", Utf8(YSHA256::HexText(bytes)));
+    EXPECT_EQ("00ff7a", ytest::Utf8(YSHA256::HexText(bytes)));
     for (const char* text : {"00ff7", "00ff7a00", "00fg7a", "00 ff7a", "", "+0ff7a"}) {
         SCOPED_TRACE(text);
         std::string out = "kept";

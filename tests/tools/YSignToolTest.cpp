@@ -15,6 +15,7 @@
 #include "crypto/YSHA256.h"
 #include "crypto/YSignedDownload.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
+#include "tests/setup/engine/YSetupTestText.h"
 #include "tests/support/YTestSupport.h"
 
 #ifdef YSIGN_TOOL

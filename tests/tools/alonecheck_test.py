@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""Runs tools/alonecheck.py over a small build of batches: a file that uses a
+name or a header only a file before it in its batch brings fails the check,
+named; files that include what they use pass."""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+TOOL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "alonecheck.py")
+
+SOURCES = {
+    "AHelper.cpp": "#include <vector>\nnamespace {\nint Twice(int v) { return 2 * v; }\n}\n"
+                   "int UseA() { return Twice(int(std::vector<int>(1).size())); }\n",
+    "BUsesHelper.cpp": "int UseB() { return Twice(2); }\n",
+    "CUsesInclude.cpp": "int UseC() { return int(std::vector<int>(2).size()); }\n",
+    "DOwnInclude.cpp": "#include <vector>\nint UseD() { return int(std::vector<int>(3).size()); }\n",
+    "EFlag.cpp": "int UseE() { return FLAG; }\n",  # FLAG comes from the batch's command
+}
+
+# name -> (the batch's files in order, those that must fail the check)
+CASES = {
+    "files that include what they use": (["AHelper.cpp", "DOwnInclude.cpp", "EFlag.cpp"], []),
+    "a helper of a file before": (["AHelper.cpp", "BUsesHelper.cpp", "DOwnInclude.cpp"], ["BUsesHelper.cpp"]),
+    "a header a file before included": (["AHelper.cpp", "CUsesInclude.cpp"], ["CUsesInclude.cpp"]),
+    "both, in two batches": (["AHelper.cpp", "BUsesHelper.cpp", "|", "AHelper.cpp", "CUsesInclude.cpp"],
+                             ["BUsesHelper.cpp", "CUsesInclude.cpp"]),
+}
+
+
+def run(root, batch):
+    build = os.path.join(root, "build")
+    unity = os.path.join(build, "CMakeFiles", "t.dir", "Unity")
+    os.makedirs(unity, exist_ok=True)
+    entries, groups = [], [[]]
+    for name in batch:
+        if name == "|":
+            groups.append([])
+        else:
+            groups[-1].append(name)
+    for number, group in enumerate(groups):
+        path = os.path.join(unity, "unity_t_%d_cxx.cxx" % number)
+        with open(path, "w") as f:
+            f.write("/* generated */\n\n" + "".join('#include "%s"\n\n' % os.path.join(root, n) for n in group))
+        entries.append({"directory": build, "file": path,
+                        "command": "c++ -DFLAG=1 -Wall -std=c++17 -o t.dir/%d.o -c %s" % (number, path)})
+    # A source the build compiles alone is the build's own proof.
+    entries.append({"directory": build, "file": os.path.join(root, "BUsesHelper.cpp"),
+                    "command": "c++ -std=c++17 -o b.o -c " + os.path.join(root, "BUsesHelper.cpp")})
+    with open(os.path.join(build, "compile_commands.json"), "w") as f:
+        json.dump(entries, f)
+    done = subprocess.run([sys.executable, TOOL, build, "--jobs", "2"], capture_output=True, text=True)
+    named = sorted({os.path.basename(line.split(" does not compile")[0])
+                    for line in done.stdout.splitlines() if " does not compile on its own:" in line})
+    return done.returncode, named, done.stdout
+
+
+def main():
+    failures = []
+    for name, (batch, expected) in CASES.items():
+        with tempfile.TemporaryDirectory() as root:
+            for source, text in SOURCES.items():
+                with open(os.path.join(root, source), "w") as f:
+                    f.write(text)
+            status, named, output = run(root, batch)
+        if named != sorted(expected) or (status != 0) != bool(expected):
+            failures.append("%s: status %d, named %s, expected %s\n%s" % (name, status, named, expected, output))
+    for failure in failures:
+        print("FAIL:", failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
