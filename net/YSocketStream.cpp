@@ -156,7 +156,7 @@ void YSocketStream::Write(const void* data, int32 size) {
         if (n < 0 && errno == EINTR) continue;
         if (bounded && n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             const int32 wait = WaitLimit(readTimeout_);
-            if (wait == 0 || !PollFor(POLLOUT, wait))
+            if ((deadline_ != 0 && wait == 0) || !PollFor(POLLOUT, wait))
                 YThrowNetworkError(YFormat::Create(YTranslate("The network took no data within {0} ms."))
                                        .ArgInt64(wait)
                                        .GetResult());
