@@ -197,6 +197,7 @@ YUninstallWindow::YUninstallWindow(YControl* parent, std::unique_ptr<YXmlItem> l
         okButton->minclientsizey = 20;
         okButton->OnClick.AddHandler(this, &YUninstallWindow::OnUninstall);
         cancelButton = YSetupAddButton(this, "cancelbutton", YTranslate(YString("Cancel")), YModalValue::Cancel);
+        cancelButton->OnClick.AddHandler(this, &YUninstallWindow::OnCancel);
         buttonRow->AddControl(okButton);
         buttonRow->AddControl(cancelButton);
         AddGap(this);
@@ -317,7 +318,8 @@ void YUninstallWindow::OnUninstall(YOnClickParams*) {
 
 void YUninstallWindow::OnNoteSent(YOnThreadNotifyParams*) {
     try {
-        if (!noteWatch_.Take()) return;
+        // A note that ends as Cancel is clicked starts nothing.
+        if (!noteWatch_.Take() || left_) return;
         if (noteCutOff.Length() > 0) {
             YString line = YTranslate(YString("The uninstallation's note was cut off: "));
             line.Append(noteCutOff);
@@ -330,6 +332,8 @@ void YUninstallWindow::OnNoteSent(YOnThreadNotifyParams*) {
         LogSystemException("YUninstallWindow::OnNoteSent");
     }
 }
+
+void YUninstallWindow::OnCancel(YOnClickParams*) { left_ = true; }
 
 void YUninstallWindow::StartUninstall() {
     cancelButton->SetEnabled(false);

@@ -79,6 +79,9 @@ public:
     // Handler of the note's end, on the user-interface thread, once: starts
     // the worker.
     void OnNoteSent(YOnThreadNotifyParams* params);
+    // Handler of "cancelbutton", besides the modal end it gives: nothing
+    // starts after it.
+    void OnCancel(YOnClickParams* params);
     // Handler of the worker's end, on the user-interface thread, once,
     // whether its notification or the timer finds it first.
     void OnFinished(YOnThreadNotifyParams* params);
@@ -135,6 +138,7 @@ private:
     // Starts the uninstallation's worker; Cancel no longer leaves.
     void StartUninstall();
 
+    bool left_ = false;
     NoteThread noteThread_;
     YNetCancel noteCancel_;
     YString noteReasons_;
