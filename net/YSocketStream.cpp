@@ -143,13 +143,25 @@ void YSocketStream::Write(const void* data, int32 size) {
     if (socket_ == -1) YThrowNetworkError(YTranslate("Could not write to socket stream."));
     const uint8* p = static_cast<const uint8*>(data);
     int32 sent = 0;
+    // With a deadline or a cancel, a peer that takes nothing holds the send
+    // no longer than it would hold a read.
+    const bool bounded = deadline_ != 0 || cancel_ != nullptr;
     while (sent < size) {
-        const ssize_t n = ::send(socket_, p + sent, static_cast<size_t>(size - sent), MSG_NOSIGNAL);
+        const ssize_t n = ::send(socket_, p + sent, static_cast<size_t>(size - sent),
+                                 MSG_NOSIGNAL | (bounded ? MSG_DONTWAIT : 0));
         if (n > 0) {
             sent += static_cast<int32>(n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
+        if (bounded && n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const int32 wait = WaitLimit(readTimeout_);
+            if ((deadline_ != 0 && wait == 0) || !PollFor(POLLOUT, wait))
+                YThrowNetworkError(YFormat::Create(YTranslate("The network took no data within {0} ms."))
+                                       .ArgInt64(wait)
+                                       .GetResult());
+            continue;
+        }
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
             disconnected_ = 1;
             if (sent == 0) YThrowNetworkError(YTranslate("All data were not sent before target disconnected."));
@@ -159,21 +171,22 @@ void YSocketStream::Write(const void* data, int32 size) {
     if (sent < size) YThrowNetworkError(YTranslate("Not all data have been sent."));
 }
 
+int32 YSocketStream::WaitLimit(int32 limit) const {
+    if (deadline_ == 0) return limit;
+    const uint64_t now = YPlatform::MonotonicMilliseconds();
+    if (now >= deadline_) return 0;
+    const uint64_t left = deadline_ - now;
+    return limit <= 0 || left < static_cast<uint64_t>(limit) ? static_cast<int32>(left) : limit;
+}
+
 int32 YSocketStream::Read(void* data, int32 size) {
     CheckOpen();
     if (size <= 0) return 0;
     uint8* p = static_cast<uint8*>(data);
     int32 got = 0;
     while (got < size) {
-        int32 wait = readTimeout_;
-        bool late = false;
-        if (deadline_ != 0) {
-            const uint64_t now = YPlatform::MonotonicMilliseconds();
-            const uint64_t left = now < deadline_ ? deadline_ - now : 0;
-            if (left == 0) late = true;
-            else if (wait <= 0 || left < static_cast<uint64_t>(wait)) wait = static_cast<int32>(left);
-        }
-        if (late || !PollFor(POLLIN, wait)) {
+        const int32 wait = WaitLimit(readTimeout_);
+        if ((deadline_ != 0 && wait == 0) || !PollFor(POLLIN, wait)) {
             YThrowNetworkError(YFormat::Create(YTranslate("No data arrived from the network within {0} ms."))
                                    .ArgInt64(wait)
                                    .GetResult());
@@ -324,13 +337,15 @@ void YTCPClient::Connect(uint16 toPort) {
     int result =
         ::connect(socket_, reinterpret_cast<const sockaddr*>(&server.socketAddress), sizeof(server.socketAddress));
     if (result != 0 && (errno == EINPROGRESS || errno == EINTR)) {
-        if (!PollFor(POLLOUT, connectTimeout_)) {
+        // A deadline binds the connection too.
+        const int32 wait = WaitLimit(connectTimeout_);
+        if ((deadline_ != 0 && wait == 0) || !PollFor(POLLOUT, wait)) {
             fcntl(socket_, F_SETFL, flags);
             YThrowNetworkError(
                 YFormat::Create(YTranslate("Could not connect to a TCP server within {2} ms (host {0}, port {1})."))
                     .Arg(server.GetDottedAddress())
                     .ArgInt64(server.port)
-                    .ArgInt64(connectTimeout_)
+                    .ArgInt64(wait)
                     .GetResult());
         }
         int error = 0;

@@ -69,8 +69,8 @@ public:
     // value of 0 or less means no limit.
     void SetTimeouts(int32 connectMilliseconds, int32 readMilliseconds);
     // A moment of the monotonic clock (YPlatform::MonotonicMilliseconds)
-    // after which no read waits any more, however the bytes trickle in; 0
-    // for none.
+    // after which no connect, read or send waits any more, however the
+    // bytes trickle in; 0 for none.
     void SetDeadline(uint64 monotonicMilliseconds) { deadline_ = monotonicMilliseconds; }
     // A cancel (borrowed; null for none) that ends every wait of a connect
     // or read at once, with "The transfer has been cancelled.".
@@ -90,6 +90,9 @@ protected:
     // (POLLOUT) within the limit; false on time-out. EINTR is retried; a
     // cancel throws.
     bool PollFor(int16 events, int32 milliseconds);
+    // The longest one wait may last: limit (0 or less: none), cut to what
+    // is left before the deadline; 0 once the deadline has passed.
+    int32 WaitLimit(int32 limit) const;
 
     int32 socket_ = -1;
     int32 protocol_ = 0;

@@ -12,6 +12,7 @@
 #include "io/YMemoryStream.h"
 #include "io/YStream.h"
 #include "net/YHTTPStream.h"
+#include "platform/YClock.h"
 
 using namespace YPresetKeys;
 
@@ -139,10 +140,14 @@ void MarkSent(YXmlItem& folder) {
     }
 }
 
-void PostForm(YHTTPStream& http, const YString& address, const YNameValueList& fields) {
+// Every wait of the request, the connection's and the answer's, ends within
+// deadlineMs of its start, however slowly the server answers.
+void PostForm(YHTTPStream& http, const YString& address, const YNameValueList& fields, int32 deadlineMs) {
     YString host, path;
     uint16 port = 80;
     YSplitURL(address, host, path, port);
+    http.SetTimeouts(deadlineMs, deadlineMs);
+    http.SetDeadline(YPlatform::MonotonicMilliseconds() + uint64(deadlineMs));
     http.Post(host, path, &fields, port);
 }
 
@@ -173,12 +178,12 @@ private:
     std::unique_ptr<YProgressWindow> window_;
 };
 
-void Receive(const YString& address, const YString& kind, YXmlItem& received, Progress& progress) {
+void Receive(const YString& address, const YString& kind, YXmlItem& received, Progress& progress, int32 deadlineMs) {
     YNameValueList fields;
     fields.Add(new YNameValue(kId, kind));
     fields.Add(new YNameValue(kCmd, YString("receive")));
     YHTTPStream http;
-    PostForm(http, address, fields);
+    PostForm(http, address, fields, deadlineMs);
     progress.Advance();
     progress.SetText("Performing online preset exchange");
     // An error page is no exchange document, whatever it holds.
@@ -210,7 +215,7 @@ void Receive(const YString& address, const YString& kind, YXmlItem& received, Pr
     }
 }
 
-void Send(const YString& address, const YString& kind, const YXmlItem& outgoing) {
+void Send(const YString& address, const YString& kind, const YXmlItem& outgoing, int32 deadlineMs) {
     YMemoryStream compressed;
     outgoing.SaveCompressed(compressed, kEncoding);
     YNameValueList fields;
@@ -218,10 +223,18 @@ void Send(const YString& address, const YString& kind, const YXmlItem& outgoing)
     fields.Add(new YNameValue(kCmd, YString("send")));
     fields.Add(new YNameValue(kData, YStream::ReadAllAsHex(compressed, true)));
     YHTTPStream http;
-    PostForm(http, address, fields);
+    PostForm(http, address, fields, deadlineMs);
     if (!http.Execute(1))
         ThrowServerUnreachable();
-    YString line = YStream::ReadTextLine(http);
+    // Only the answer's first line counts: no more of it is read than that
+    // line may take.
+    char answer[256];
+    YMemoryStream head;
+    head.Write(answer, http.Read(answer, int32(sizeof answer)));
+    head.Seek(0, YStream::kBegin);
+    YString line;
+    if (!YStream::TryReadTextLine(head, line))
+        ThrowServerUnreachable();
     line.Trim();
     if (!SameName(line, YString("OK")))
         ThrowServerUnreachable();
@@ -296,7 +309,7 @@ int32 YPresetManagerBase::ExchangeOnline(const YString& address, YControl* owner
     Progress progress(owner);
     YXmlItem received;
     try {
-        Receive(address, kind, received, progress);
+        Receive(address, kind, received, progress, exchangeDeadline);
     } catch (const YException&) {
         // Whatever arrived before the failure is looked at below.
     }
@@ -329,7 +342,7 @@ int32 YPresetManagerBase::ExchangeOnline(const YString& address, YControl* owner
         // the index and the date only once the server took the own ones.
         YSavePresetFile(root, path);
         try {
-            Send(address, kind, outgoing);
+            Send(address, kind, outgoing, exchangeDeadline);
         } catch (const YException&) {
             ThrowServerUnreachable();
         }

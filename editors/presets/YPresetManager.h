@@ -43,8 +43,15 @@ public:
     // presets were added. Throws "Could not access the preset exchange
     // server." when nothing usable came back or the upload failed; the
     // merged presets are then stored, but neither the marks of the sent
-    // presets nor the new index and date.
+    // presets nor the new index and date. Each of its two requests ends
+    // within exchangeDeadline in all, and reads no more of the server's
+    // answer than its bound (16 MiB of presets received, the first 256
+    // bytes of the send's answer).
     int32 ExchangeOnline(const YString& address, YControl* owner);
+
+    // Milliseconds a request of the exchange may take in all.
+    static constexpr int32 kExchangeDeadline = 120000;
+    int32 exchangeDeadline = kExchangeDeadline;
 
     YString kind;
     // Empty disables the exchange.

@@ -133,6 +133,16 @@ int32 YUninstallWindow::Worker::Thread() {
     return 0;
 }
 
+YUninstallWindow::NoteThread::~NoteThread() {
+    Terminate();
+    WaitFor(kYWaitForever);
+}
+
+int32 YUninstallWindow::NoteThread::Thread() {
+    if (window != nullptr) window->SendNote(window->noteReasons_, window->noteComment_);
+    return 0;
+}
+
 // --- Window --------------------------------------------------------------------
 
 YUninstallWindow::YUninstallWindow(YControl* parent, std::unique_ptr<YXmlItem> loaded)
@@ -187,6 +197,7 @@ YUninstallWindow::YUninstallWindow(YControl* parent, std::unique_ptr<YXmlItem> l
         okButton->minclientsizey = 20;
         okButton->OnClick.AddHandler(this, &YUninstallWindow::OnUninstall);
         cancelButton = YSetupAddButton(this, "cancelbutton", YTranslate(YString("Cancel")), YModalValue::Cancel);
+        cancelButton->OnClick.AddHandler(this, &YUninstallWindow::OnCancel);
         buttonRow->AddControl(okButton);
         buttonRow->AddControl(cancelButton);
         AddGap(this);
@@ -219,6 +230,11 @@ YUninstallWindow::~YUninstallWindow() {
 }
 
 void YUninstallWindow::StopWorker() {
+    // A note in hand ends at once.
+    noteWatch_.Stop();
+    noteThread_.NotifyEvent().RemoveTarget(this);
+    noteCancel_.Cancel();
+    noteThread_.WaitFor(kYWaitForever);
     watch_.Stop();
     worker.NotifyEvent().RemoveTarget(this);
     worker.Terminate();
@@ -256,11 +272,13 @@ void YUninstallWindow::SendNote(const YString& reasons, const YString& comment) 
         now.SetNowUniversal();
         const YString subject = YString("UNINSTALLATION - ") + productName;
         YSubmitNote(NoteAddress(), subject, CheckNumber(now.year), reasons + YString("\n\n") + comment, YString(),
-                    YString(), YString(), false, kNoteTimeout);
-    } catch (const YException&) {
-        // The user is never told whether the note arrived.
+                    YString(), YString(), false, noteDeadline, &noteCancel_);
+    } catch (const YException& e) {
+        // The user is never told whether the note arrived; an answer cut
+        // off is said where the run was started.
+        if (e.Code() == kNoteCutOff) noteCutOff = e.Message();
     } catch (const std::exception&) {
-        LogSystemException("YUninstallWindow::OnUninstall");
+        LogSystemException("YUninstallWindow::SendNote");
     }
 }
 
@@ -273,23 +291,63 @@ void YUninstallWindow::OnUninstall(YOnClickParams*) {
             YSetupShowBox(this, YTranslate(YString("Please specify why are you uninstalling the software.")), false);
             return;
         }
-        SendNote(reasons, comment);
         okButton->SetEnabled(false);
-        cancelButton->SetEnabled(false);
-        worker.SetEventProcessor(YGlobalWindows);
-        worker.NotifyEvent().RemoveTarget(this);
-        worker.NotifyEvent().AddHandler(this, &YUninstallWindow::OnFinished);
-        worker.window = this;
-        worker.state = stateDocument.get();
-        worker.mainFolder = mainPath;
-        watch_.Start(worker.errorText);
+        YSharedContent* sending = YSetupTextContent(YTranslate(YString("Sending your note...")));
+        infoText->SetContent(sending);
+        YSharedContent::Release(sending);
+        // The note goes on a thread of its own: the window answers while it
+        // is sent, and Cancel still leaves, cutting it off.
+        noteReasons_ = reasons;
+        noteComment_ = comment;
+        noteThread_.window = this;
+        noteThread_.SetEventProcessor(YGlobalWindows);
+        noteThread_.NotifyEvent().RemoveTarget(this);
+        noteThread_.NotifyEvent().AddHandler(this, &YUninstallWindow::OnNoteSent);
+        noteStartFailure_.Clear();
+        noteWatch_.Start(noteStartFailure_);
+        // Without a thread for it the note is not sent.
+        if (noteStartFailure_.Length() > 0) {
+            noteWatch_.Stop();
+            StartUninstall();
+        }
     } catch (const YException&) {
     } catch (const std::exception&) {
         LogSystemException("YUninstallWindow::OnUninstall");
     }
 }
 
+void YUninstallWindow::OnNoteSent(YOnThreadNotifyParams*) {
+    try {
+        // A note that ends as Cancel is clicked starts nothing.
+        if (!noteWatch_.Take() || left_) return;
+        if (noteCutOff.Length() > 0) {
+            YString line = YTranslate(YString("The uninstallation's note was cut off: "));
+            line.Append(noteCutOff);
+            line.Append(YTranslate(YString(" The uninstallation goes on without it.")));
+            YSetupPrintNote(line);
+        }
+        StartUninstall();
+    } catch (const YException&) {
+    } catch (const std::exception&) {
+        LogSystemException("YUninstallWindow::OnNoteSent");
+    }
+}
+
+void YUninstallWindow::OnCancel(YOnClickParams*) { left_ = true; }
+
+void YUninstallWindow::StartUninstall() {
+    cancelButton->SetEnabled(false);
+    worker.SetEventProcessor(YGlobalWindows);
+    worker.NotifyEvent().RemoveTarget(this);
+    worker.NotifyEvent().AddHandler(this, &YUninstallWindow::OnFinished);
+    worker.window = this;
+    worker.state = stateDocument.get();
+    worker.mainFolder = mainPath;
+    watch_.Start(worker.errorText);
+}
+
 void YUninstallWindow::OnTimer() {
+    if (noteWatch_.Ended()) OnNoteSent(nullptr);
     if (watch_.Ended()) OnFinished(nullptr);
 }
 

@@ -3,10 +3,12 @@
 #include <memory>
 
 #include "app/YEventParams.h"
+#include "app/YThread.h"
 #include "core/YString.h"
 #include "core/YTypes.h"
 #include "gui/window/YPanel.h"
 #include "io/YXmlItem.h"
+#include "net/YNetCancel.h"
 #include "setup/app/YSetupProgress.h"
 #include "setup/app/YWorkerWatch.h"
 #include "setup/engine/YUninstallThread.h"
@@ -19,7 +21,8 @@ class YSetupApplication;
 class YStatic;
 
 // The window through which an installed product is removed. It asks why,
-// sends the reasons and the comment as a feedback note, then hosts the
+// sends the reasons and the comment as a feedback note (on a thread of its
+// own, while the window answers and Cancel still leaves), then hosts the
 // uninstall worker and reports its end. Everything comes from "setup.state"
 // in the current folder.
 class YUninstallWindow : public YWindow {
@@ -31,8 +34,9 @@ public:
     // The note host when the state's root has no "noteaddress".
     static const char* const kDefaultNoteHost;
     static const char* const kNotePath;
-    // Time-out of the note's connection and reply, in milliseconds.
-    static constexpr int32 kNoteTimeout = 10000;
+    // How long the note may take in all, connection and answer, in
+    // milliseconds: the uninstallation waits for it no longer.
+    static constexpr int32 kNoteDeadline = 10000;
     // The year times this number, as a 32-bit product, is the note's check.
     static constexpr int32 kCheckFactor = 518634;
 
@@ -50,6 +54,16 @@ public:
         int32 Thread() override;
     };
 
+    // The note's thread: SendNote off the user-interface thread.
+    class NoteThread : public YThread {
+    public:
+        ~NoteThread() override;
+        YUninstallWindow* window = nullptr;
+
+    protected:
+        int32 Thread() override;
+    };
+
     // Loads "setup.state" from the current folder, unless it is given
     // loaded; throws when it cannot be read or its root lacks "name" or
     // "mainpath".
@@ -57,12 +71,21 @@ public:
     // Joins a running worker before the controls it writes go.
     ~YUninstallWindow() override;
 
-    // Handler of "okbutton".
+    // Handler of "okbutton": asks for a reason where none is given, else
+    // sends the note on its thread and starts the uninstallation once the
+    // note has ended (kNoteDeadline at the latest); Cancel meanwhile leaves
+    // with nothing removed and cuts the note off.
     void OnUninstall(YOnClickParams* params);
+    // Handler of the note's end, on the user-interface thread, once: starts
+    // the worker.
+    void OnNoteSent(YOnThreadNotifyParams* params);
+    // Handler of "cancelbutton", besides the modal end it gives: nothing
+    // starts after it.
+    void OnCancel(YOnClickParams* params);
     // Handler of the worker's end, on the user-interface thread, once,
     // whether its notification or the timer finds it first.
     void OnFinished(YOnThreadNotifyParams* params);
-    // Looks whether the worker has ended.
+    // Looks whether the note or the worker has ended.
     void OnTimer() override;
     // How the person's road through the window ended (YSetupExitStatus):
     // kSetupLeft before the worker ended (Cancel), kSetupFailed when a
@@ -83,7 +106,9 @@ public:
     // The year of now (UTC) times kCheckFactor, wrapped to 32 bits, in
     // decimal.
     static YString CheckNumber(int32 year);
-    // Posts the note; failures are swallowed.
+    // Posts the note within noteDeadline, cut off at once by noteCancel;
+    // failures are not shown, but one that cut the answer off (its bound
+    // or its deadline) is kept in noteCutOff. Called on the note's thread.
     void SendNote(const YString& reasons, const YString& comment);
 
     YButton* okButton = nullptr;
@@ -102,9 +127,24 @@ public:
     Worker worker;
     // Set when the worker's end has been handled.
     bool finished = false;
+    // The note's whole time (kNoteDeadline; tests may shorten or lengthen it).
+    int32 noteDeadline = kNoteDeadline;
+    // What ended the note short, when its bound or deadline did; written
+    // on the note's thread, read after its end.
+    YString noteCutOff;
 
 private:
     void StopWorker();
+    // Starts the uninstallation's worker; Cancel no longer leaves.
+    void StartUninstall();
+
+    bool left_ = false;
+    NoteThread noteThread_;
+    YNetCancel noteCancel_;
+    YString noteReasons_;
+    YString noteComment_;
+    YString noteStartFailure_;
+    YWorkerWatch noteWatch_{*this, noteThread_};
 
     // From the worker's start until its end has been handled.
     YWorkerWatch watch_{*this, worker};

@@ -625,6 +625,9 @@ bool YUpdateInstaller::DownloadAndInstallUpdate(YXmlItem& item) {
                  name);
         if (Number(item, "package") != 0 && PackageInstalledSince(item))
             Fail("{0} is already installed in this or a later version. Nothing is installed.", name);
+    } else {
+        // Unsigned, the package is still read no further than its entry's size.
+        size = ListedSize(item);
     }
     const YString updateName = YPath::RemoveExtension(item.GetRequiredAttribute(YString("filename")));
     YString query("op=getupdate&updatename=");
@@ -645,6 +648,10 @@ bool YUpdateInstaller::DownloadAndInstallUpdate(YXmlItem& item) {
         DownloadFromServer(query, package, progress, size);
     } catch (const YException& e) {
         if (e.Code() != kOverLimit) throw;
+        if (!signedOnly)
+            Fail("The package of {0} is larger than its entry in the index of updates names. {1} Nothing is "
+                 "installed.",
+                 name, e.Message());
         Fail("The package of {0} is larger than its signed entry names, so it is not the one its maker signed for "
              "it. {1} Nothing is installed.",
              name, e.Message());

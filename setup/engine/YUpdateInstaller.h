@@ -164,7 +164,8 @@ public:
     // rights, first throws, naming why, unless the index's signature held
     // (LoadUpdateIndex), its entry names the package's size and digest (no
     // more than that size is read) and the package has them, and the
-    // package's signature holds.
+    // package's signature holds. Signed or not, no more of the package is
+    // read than its entry's "size".
     bool DownloadAndInstallUpdate(YXmlItem& item);
     // Installs one package (the stream stays the caller's) into the product
     // and records it in "setup.state", as one run that is undone whole when

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/YException.h"
+#include "net/YNetCancel.h"
 #include "net/YSocketStream.h"
 #include "platform/YClock.h"
 #include "tests/support/YMirrorServer.h"
@@ -194,6 +195,40 @@ TEST_F(YSocketStreamTest, ADeadlineEndsAReadThatKeepsGettingBytes) {
     for (int waited = 0; waited < 20000 && mirror.TrickledBytes() == 0; waited += 10)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_GT(mirror.TrickledBytes(), 0);
+}
+
+// A peer that takes nothing holds a send no longer than the deadline, or
+// than a cancel: the bytes that fit into the connection leave, the rest
+// waits in vain.
+TEST_F(YSocketStreamTest, ASendToAPeerThatTakesNothingEndsAtTheDeadlineOrTheCancel) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a;
+    std::memset(&a, 0, sizeof(a));
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(a);
+    ASSERT_EQ(0, ::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof(a)));
+    ASSERT_EQ(0, ::listen(listener, 4));
+    ASSERT_EQ(0, ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length));
+    const std::vector<char> bytes(64 << 20, 'x');
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "a deadline");
+        YTCPClient client;
+        YNetCancel cancel;
+        ConnectTo(client, ntohs(a.sin_port));
+        if (cancelled) {
+            // No limit but the cancel, given before the send.
+            client.SetTimeouts(0, 0);
+            client.SetCancel(&cancel);
+            cancel.Cancel();
+        } else {
+            client.SetDeadline(YPlatform::MonotonicMilliseconds() + 300);
+        }
+        const std::string message = NetworkError([&] { client.Write(bytes.data(), int32(bytes.size())); });
+        EXPECT_EQ(0u, message.find(cancelled ? "The transfer has been cancelled." : "The network took no data within "))
+            << message;
+    }
+    ::close(listener);
 }
 
 TEST_F(YSocketStreamTest, RefusedConnectionNamesHostAndPort) {

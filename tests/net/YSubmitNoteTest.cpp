@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/YException.h"
+#include "net/YNetCancel.h"
 #include "net/YSubmitNote.h"
 #include "tests/support/YTestHttpServer.h"
 
@@ -165,6 +166,69 @@ TEST(YSubmitNoteTest, RefusedConnectionThrowsNetworkError) {
         EXPECT_EQ("Could not connect to a TCP server (host 127.0.0.1, port " + port + ", code -1).", Text(e.Message()));
     }
     ::close(holder);
+}
+
+// The answer is capped before it is read and the exchange is bounded as a
+// whole: a flood is cut off at the bound, an announced flood is not read,
+// a trickle or a silent server ends at the deadline, and a cancel from
+// another thread ends it at once, whatever the deadline.
+TEST(YSubmitNoteTest, TheAnswerIsCappedAndTheExchangeBoundedAsAWhole) {
+    const std::string ok = "HTTP/1.0 200 OK\n\n";
+    const struct Case {
+        const char* name;
+        ytest::HttpReply reply;
+        int32 deadline;
+        int32 code;
+        std::string message;  // the whole message, or its start where it ends in "..."
+    } cases[] = {
+        {"a gibibyte of body", ytest::HttpReply::Endless(ok, std::string(65536, 'x'), 16384), 3600000, kNoteCutOff,
+         "The note's server sent more than the 4096 bytes allowed for its answer: 5120 bytes arrived before it was "
+         "cut off."},
+        {"a body of the bound", ytest::HttpReply::Endless(ok + std::string(4096, 'y'), "", 0), 3600000, 0, std::string(4096, 'y')},
+        {"half a gibibyte announced",
+         ytest::HttpReply::Endless("HTTP/1.0 200 OK\nContent-Length: 536870912\n\n", std::string(65536, 'x'), 8192), 3600000,
+         kNoteCutOff,
+         "The note's server announced an answer of 536870912 bytes, more than the 4096 allowed for it: it was not "
+         "read."},
+        {"endless header lines", ytest::HttpReply::Endless("HTTP/1.0 200 OK\n", "X-Fill: " + std::string(200, 'z') + "\n", 1 << 20),
+         3600000, 513, "Invalid HTTP reply header line."},
+        {"a byte every 20 ms", ytest::HttpReply::Endless(ok, "x", 1 << 20, 20), 300, kNoteCutOff,
+         "The note's server did not answer within 300 ms: ..."},
+        {"a header byte every 20 ms", ytest::HttpReply::Endless("HTTP/1.0 2", "0", 1 << 20, 20), 300, kNoteCutOff,
+         "The note's server did not answer within 300 ms: ..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ytest::HttpServer server;
+        server.AddReply(c.reply);
+        int32 code = -1;
+        std::string message;
+        try {
+            YSubmitNote(Y(server.Url("/note")), "s", "k", "t", "e", "", "", false, c.deadline);
+        } catch (const YException& e) {
+            code = e.Code();
+            message = Text(e.Message());
+        }
+        EXPECT_EQ(c.code, code) << message;
+        if (c.message.size() > 3 && c.message.compare(c.message.size() - 3, 3, "...") == 0)
+            EXPECT_EQ(0u, message.find(c.message.substr(0, c.message.size() - 3))) << message;
+        else
+            EXPECT_EQ(c.message, message);
+    }
+
+    // A server that never answers: the cancel ends the wait, not the hour.
+    YNetCancel cancel;
+    ytest::HttpReply silent;
+    silent.stall = true;
+    silent.beforeReply = [&cancel] { cancel.Cancel(); };
+    ytest::HttpServer server;
+    server.AddReply(silent);
+    try {
+        YSubmitNote(Y(server.Url("/note")), "s", "k", "t", "e", "", "", false, 3600000, &cancel);
+        ADD_FAILURE() << "no exception";
+    } catch (const YException& e) {
+        EXPECT_EQ("The transfer has been cancelled.", Text(e.Message()));
+    }
 }
 
 }  // namespace

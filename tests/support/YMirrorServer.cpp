@@ -157,6 +157,34 @@ void MirrorServer::Trickle(Connection& connection, const std::string& body, int 
     }
 }
 
+long long MirrorServer::EndlessBytes() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return endless_;
+}
+
+void MirrorServer::Endless(Connection& connection, const std::string& body, int intervalMs) {
+    if (!connection.Send("HTTP/1.0 200 OK\r\n\r\n" + body)) return;
+    // A flood in 64 KiB pieces, a trickle a byte at a time.
+    const std::string piece(intervalMs > 0 ? 1 : 65536, 'x');
+    for (int i = 0; i < 4096 * 65536 / int(piece.size()) && Running(); ++i) {
+        if (!connection.Send(piece)) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            endless_ += (long long)piece.size();
+        }
+        if (intervalMs > 0) connection.Pause(intervalMs);
+    }
+}
+
+void MirrorServer::Answer(Connection& connection, Fault fault, const std::string& body, int intervalMs) {
+    if (fault == kEndless || fault == kEndlessTrickle)
+        Endless(connection, body, fault == kEndless ? 0 : 20);
+    else if (fault == kTrickle)
+        Trickle(connection, body, intervalMs > 0 ? intervalMs : 20);
+    else
+        connection.Reply("200 OK", body);
+}
+
 void MirrorServer::Serve(const LoopbackRequest& request, int index, Connection& connection) {
     int delay;
     Fault fault;
@@ -241,7 +269,7 @@ void MirrorServer::Serve(const LoopbackRequest& request, int index, Connection& 
         if (!infoSize.empty()) xml += " size=\"" + XmlEscape(infoSize) + "\"";
         if (!infoName.empty()) xml += " filename=\"" + XmlEscape(infoName) + "\"";
         if (!infoMd5.empty()) xml += " md5=\"" + XmlEscape(infoMd5) + "\"";
-        connection.Reply("200 OK", xml + "/>\n");
+        Answer(connection, fault, xml + "/>\n", trickle);
         return;
     }
     if (!Number(request, "start", start) || !Number(request, "size", size)) {
@@ -265,7 +293,7 @@ void MirrorServer::Serve(const LoopbackRequest& request, int index, Connection& 
             std::lock_guard<std::mutex> lock(mutex_);
             blockHashes_[key] = digest;
         }
-        connection.Reply("200 OK", digest + (longHashLines ? " \n" : "\n"));
+        Answer(connection, fault, digest + (longHashLines ? " \n" : "\n"), trickle);
         return;
     }
     if (corrupt >= 0 && size_t(corrupt) < file.size()) file[size_t(corrupt)] = char(~file[size_t(corrupt)]);

@@ -54,6 +54,11 @@ namespace ytest {
 //     k500                status 500
 //     kTrickle            the reply sent one byte at a time, a trickle
 //                         interval apart (default 20 ms)
+//     kEndless            an information or block hash reply: its head and
+//                         body, then 64 KiB pieces without end (up to
+//                         256 MiB) until the client goes away;
+//                         EndlessBytes() counts them
+//     kEndlessTrickle     the same, a byte every 20 ms
 //   SetCorruptOffset(n)   corrupt content: every chunk and block-data reply
 //                         has the byte at offset n of the file inverted (with
 //                         an MD5 that matches the sent bytes), while the
@@ -69,7 +74,7 @@ namespace ytest {
 //                         WaitForRequests(n) waits until n requests came
 class MirrorServer : public LoopbackServer {
 public:
-    enum Fault { kNone, kBadChecksum, kChecksumOnly, kShortBody, kLongBody, k500, kTrickle };
+    enum Fault { kNone, kBadChecksum, kChecksumOnly, kShortBody, kLongBody, k500, kTrickle, kEndless, kEndlessTrickle };
 
     explicit MirrorServer(uint16_t port = 0, int idleLimitMs = kNoIdleLimit);
     ~MirrorServer() override;
@@ -86,6 +91,7 @@ public:
     void SetLowerCaseHashes(bool lower);
     void SetTrickle(int ms);
     long long TrickledBytes();
+    long long EndlessBytes();
     void SetLongHashLines(bool on);
     void HoldAt(int index);
     void Release();
@@ -98,6 +104,10 @@ protected:
 private:
     // Sends the reply with its body a byte at a time.
     void Trickle(Connection& connection, const std::string& body, int intervalMs);
+    // Sends the reply's head and body, then pieces without end.
+    void Endless(Connection& connection, const std::string& body, int intervalMs);
+    // The information or block hash reply, as the fault has it.
+    void Answer(Connection& connection, Fault fault, const std::string& body, int intervalMs);
     void AddFolder(const std::string& root, const std::string& relative);
 
     std::mutex mutex_;
@@ -114,6 +124,7 @@ private:
     std::map<std::string, std::string> blockHashes_;
     int trickleMs_ = 0;
     long long trickled_ = 0;
+    long long endless_ = 0;
     bool longHashLines_ = false;
     int holdIndex_ = -1;
     bool released_ = false;

@@ -189,6 +189,7 @@ void HttpServer::Serve(int fd, const HttpReply& reply) {
     }
     for (uint64_t i = 0; i < reply.tailRepeats && !reply.tail.empty(); ++i) {
         if (stop_ || !SendAll(fd, reply.tail.data(), reply.tail.size())) return;
+        ++tailsSent_;
         if (reply.tailDelay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.tailDelay));
     }
     if (reply.stall) {

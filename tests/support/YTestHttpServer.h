@@ -37,6 +37,17 @@ struct HttpReply {
     // Called on the server's thread once the request has been read, before
     // the reply: the client is then waiting for it.
     std::function<void()> beforeReply;
+
+    // The bytes, then the tail repeats times, each followed by a pause of
+    // delayMs: a flood, or a trickle.
+    static HttpReply Endless(const std::string& bytes, const std::string& tail, uint64_t repeats, int delayMs = 0) {
+        HttpReply reply;
+        reply.bytes = bytes;
+        reply.tail = tail;
+        reply.tailRepeats = repeats;
+        reply.tailDelay = delayMs;
+        return reply;
+    }
 };
 
 // A loopback HTTP/1.0 peer for tests. It listens on 127.0.0.1 at a port the
@@ -64,6 +75,9 @@ public:
     std::vector<std::string> Requests();
     // Connections accepted so far.
     int Connections();
+    // How many tails (HttpReply::tail) the server has handed to the
+    // connections so far: what a flood sent before the client went away.
+    uint64_t TailsSent() const { return tailsSent_; }
 
 private:
     void Run();
@@ -78,6 +92,7 @@ private:
     int listener_ = -1;
     uint16_t port_ = 0;
     std::atomic<bool> stop_{false};
+    std::atomic<uint64_t> tailsSent_{0};
     std::mutex mutex_;
     std::vector<HttpReply> script_;
     std::vector<std::string> requests_;

@@ -290,6 +290,54 @@ TEST_F(YPresetExchangeTest, ARejectedUploadKeepsTheReceivedPresetsButNotTheMarks
     }
 }
 
+// The server's answers are read no further than their bounds and no longer
+// than the deadline: a flood of the send's answer is judged by its first
+// line and left unread, and a trickle, of either answer, fails at the
+// deadline.
+TEST_F(YPresetExchangeTest, TheServersAnswersAreBoundInSizeAndTime) {
+    const std::string received = Received("<presets><preset name='x' value='2' ExchangeIndex='6'/></presets>");
+    const std::string flood(65536, 'K');
+    // A byte every 100 ms: whole in seconds, far past the deadline.
+    const auto trickled = [](const std::string& bytes) {
+        ytest::HttpReply reply = ytest::HttpReply::Endless(bytes, "", 0);
+        reply.pieceSize = 1;
+        reply.pieceDelay = 100;
+        return reply;
+    };
+    const std::string sendTaken = std::string(kOk) + "OK\n";
+    const struct {
+        const char* name;
+        ytest::HttpReply receive, send;
+        int32 deadline;  // of each request, in milliseconds
+        bool sent;       // the upload was taken
+        bool floods;     // the answer that floods is left mostly unsent
+    } cases[] = {
+        {"the send's answer OK, then a flood", ytest::HttpReply::Endless(received, "", 0),
+         ytest::HttpReply::Endless(sendTaken, flood, 2048), YPresetManagerBase::kExchangeDeadline, true, true},
+        {"a flood without a line end", ytest::HttpReply::Endless(received, "", 0),
+         ytest::HttpReply::Endless(std::string(kOk) + "OK", flood, 2048), YPresetManagerBase::kExchangeDeadline,
+         false, true},
+        {"the send's answer trickles", ytest::HttpReply::Endless(received, "", 0), trickled(sendTaken), 1000, false,
+         false},
+        {"the presets trickle", trickled(received), ytest::HttpReply::Endless(sendTaken, "", 0), 1000, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exchange e;
+        e.manager.exchangeDeadline = c.deadline;
+        e.WriteLocal("<mine ExchangeIndex='4'><preset name='Mine' value='1'/></mine>");
+        e.server.AddReply(c.receive);
+        e.server.AddReply(c.send);
+        const std::string failure = ThrownMessage([&] { e.Run(); });
+        EXPECT_EQ(c.sent ? "no exception" : "Could not access the preset exchange server.", failure);
+        EXPECT_EQ(Attr(*e.Local(), "ExchangeIndex"), c.sent ? "7" : "4");
+        if (c.floods) {
+            EXPECT_LT(e.server.TailsSent(), 1024u);
+        }
+        EXPECT_FALSE(ui.IsOpen("progresswindow"));
+    }
+}
+
 TEST_F(YPresetExchangeTest, NamelessOwnPresetsArePassedOverWhileTheOthersAreSent) {
     Exchange e;
     e.WriteLocal("<mine><preset value='1'/><preset name='Mine' value='2'/>"

@@ -30,6 +30,7 @@
 #include "setup/app/YSetupExitStatus.h"
 #include "tests/setup/app/YCommandRun.h"
 #include "tests/support/YNoteServer.h"
+#include "tests/support/YTestHttpServer.h"
 #include "tests/support/YTestSupport.h"
 
 namespace {
@@ -82,8 +83,8 @@ protected:
         socklen_t length = sizeof address;
         ASSERT_TRUE(closed_ >= 0 && bind(closed_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
                     getsockname(closed_, reinterpret_cast<sockaddr*>(&address), &length) == 0);
-        program = commandrun::ServedBundle(ytest::TempDir() + "/bundle",
-                                           "127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/sampleupdate",
+        updateAddress = "127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/sampleupdate";
+        program = commandrun::ServedBundle(ytest::TempDir() + "/bundle", updateAddress,
                                            "127.0.0.1:" + std::to_string(notes.Port()));
         ytest::WriteFile(ytest::TempDir() + "/install.ysc", commandrun::SampleScript("install.ysc"));
         ytest::WriteFile(ytest::TempDir() + "/uninstall.ysc", commandrun::SampleScript("uninstall.ysc"));
@@ -127,6 +128,8 @@ protected:
     int closed_ = -1;
     std::string sandbox;
     std::string program;
+    // Where the update search after the install finds nobody.
+    std::string updateAddress;
     // The texts HOME and YLIB_ROOT give.
     std::string root, home;
     ytest::HoldingNoteServer notes;
@@ -331,6 +334,50 @@ TEST_F(YProductFolderRunTest, WhatStaysOnPurposeDoesNotKeepTheProduct) {
         std::sort(wanted.begin(), wanted.end());
         wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
         EXPECT_EQ(wanted, Tree(sandbox));
+    }
+}
+
+// The note's server floods or trickles its answer: the administrator's
+// uninstallation reads no more of it than its bound, waits for it no longer
+// than its deadline, says so where it was started, and ends whole.
+TEST_F(YProductFolderRunTest, ANoteServerThatFloodsOrTricklesHoldsNoUninstallation) {
+    const std::string ok = "HTTP/1.0 200 OK\r\n\r\n";
+    const std::string cut = "The uninstallation's note was cut off: ";
+    const struct {
+        const char* name;
+        ytest::HttpReply reply;
+        std::string words;
+    } cases[] = {
+        // 128 MiB in pieces of 64 KiB.
+        {"a flood", ytest::HttpReply::Endless(ok, std::string(65536, 'x'), 2048),
+         cut + "The note's server sent more than the 4096 bytes allowed for its answer: 5120 bytes arrived before it "
+               "was cut off. The uninstallation goes on without it."},
+        // A byte every 50 ms for a minute at least, past the deadline.
+        {"a trickle", ytest::HttpReply::Endless(ok, "x", 1200, 50), cut + "The note's server did not answer within 10000 ms: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(sandbox);
+        fs::create_directories(sandbox + "/root");
+        fs::create_directories(sandbox + "/home");
+        root = sandbox + "/root";
+        home = sandbox + "/home";
+        const std::vector<std::string> empty = Tree(sandbox);
+        ytest::HttpServer noteServer;
+        noteServer.AddReply(c.reply);
+        fs::remove_all(ytest::TempDir() + "/noted");
+        const std::string installer = commandrun::ServedBundle(ytest::TempDir() + "/noted", updateAddress,
+                                                               "127.0.0.1:" + std::to_string(noteServer.Port()));
+        const commandrun::Outcome install = Run(installer, "install");
+        ASSERT_EQ(kSetupDone, install.status) << install.output;
+
+        const commandrun::Outcome uninstall = Run(Copy(), "uninstall");
+        EXPECT_EQ(kSetupDone, uninstall.status) << uninstall.output;
+        EXPECT_NE(std::string::npos, uninstall.output.find(c.words)) << uninstall.output;
+        EXPECT_EQ(empty, Tree(sandbox));
+        EXPECT_EQ(1, noteServer.Connections());
+        // The run went away long before the answer's end.
+        EXPECT_LT(noteServer.TailsSent(), c.reply.tailRepeats / 2);
     }
 }
 

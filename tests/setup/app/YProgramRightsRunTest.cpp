@@ -450,7 +450,8 @@ TEST_F(YProgramRightsRunTest, TheSamplesFinishAndUpdateProgramsOfAPersonsProduct
 // The sample installed for the person into the person's documents from a
 // definition that names no key of its maker: the update run for the person
 // keeps the protocol without signatures, asks for none, and installs what
-// the server offers.
+// the server offers; but it reads no package further than its entry's
+// size: one that runs past it installs nothing, and the run says so.
 TEST_F(YProgramRightsRunTest, APersonsProductWhoseDefinitionNamesNoKeyTakesItsUpdatesWithoutSignatures) {
     WritePersonsSampleDefinition(ytest::TempDir() + "/setup.xml", true);
     ASSERT_FALSE(HasFatalFailure());
@@ -465,12 +466,32 @@ TEST_F(YProgramRightsRunTest, APersonsProductWhoseDefinitionNamesNoKeyTakesItsUp
     const std::vector<std::string> forPerson{"HOME=" + ytest::HomeDir(), "PKEXEC_UID=65534"};
     const std::string product = ytest::HomeDir() + "/Documents/Sample Product";
 
-    const commandrun::Outcome update =
-        RunToTheEnd(product + "/setup.app/Contents/MacOS/setup.bin", commandrun::SampleScript("update.ysc"),
-                    forPerson, "root update");
-    EXPECT_EQ(ytest::ReadFile(std::string(YSAMPLE_DEFINITION_DIR) + "/../updates/payload/1.2/readme.txt"),
-              ytest::ReadFile(product + "/readme.txt"))
-        << update.output;
+    const std::string package = ytest::ReadFile(served + "/sample-1.1.dat");
+    const std::string installed = ytest::ReadFile(product + "/readme.txt");
+    const struct {
+        const char* name;
+        std::string served;  // the package of 1.1 as the server sends it
+        int status;
+        std::string readme;
+        std::string words;
+    } cases[] = {
+        {"a mebibyte past its size", package + std::string(1 << 20, 'x'), kSetupFailed, installed,
+         "Error: The package of Sample Product 1.1 is larger than its entry in the index of updates names. The "
+         "update server's answer is larger than the 2048 bytes allowed for it: it announced 1050624 bytes. Nothing "
+         "of it is used. Nothing is installed.\n"},
+        {"as built", package, kSetupDone,
+         ytest::ReadFile(std::string(YSAMPLE_DEFINITION_DIR) + "/../updates/payload/1.2/readme.txt"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        updates.AddPackage("sample-1.1.dat", c.served);
+        const commandrun::Outcome update =
+            RunToTheEnd(product + "/setup.app/Contents/MacOS/setup.bin", commandrun::SampleScript("update.ysc"),
+                        forPerson, "root update");
+        EXPECT_EQ(c.status, update.status) << update.output;
+        EXPECT_EQ(c.readme, ytest::ReadFile(product + "/readme.txt")) << update.output;
+        EXPECT_NE(std::string::npos, update.output.find(c.words)) << update.output;
+    }
     for (const ytest::LoopbackRequest& request : updates.Requests())
         EXPECT_EQ(std::string::npos, request.Field("op").find("signature")) << request.target;
 }

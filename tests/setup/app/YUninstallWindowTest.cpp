@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <ctime>
 #include <memory>
 #include <string>
@@ -464,6 +466,33 @@ TEST_F(YUninstallWindowTest, CancelEndsWithTwoAndTouchesNothing) {
     EXPECT_EQ(0, server.Connections());
     EXPECT_EQ("alpha", ytest::ReadFile(Main("Files/a.txt")));
     EXPECT_TRUE(Exists(Main("setup.state")));
+}
+
+// The note is sent while the window answers: Cancel, while the note's
+// server has not answered, leaves at once however long the note may take,
+// and nothing of the product is removed.
+TEST_F(YUninstallWindowTest, CancelWhileTheNoteIsSentLeavesAtOnceAndRemovesNothing) {
+    ytest::HttpReply silent;
+    silent.stall = true;
+    server.AddReply(silent);
+    Install(NoteHost());
+    window->noteDeadline = 3600000;
+    Then([this] { Click(window->reasonBoxes[4]); });
+    Then([this] { Click(window->okButton); });
+    Then([this] {
+        // The note has reached its server, which keeps it unanswered.
+        for (int i = 0; i < 6000 && server.Requests().empty(); ++i) usleep(10000);
+        ASSERT_EQ(1u, server.Requests().size());
+        EXPECT_FALSE(window->okButton->HasFlag(YControl::Flag::Enabled));
+        EXPECT_EQ("Sending your note...", Utf8(YWindowAutomation::Text(*window->infoText)));
+        Click(window->cancelButton);
+    });
+    EXPECT_EQ(2, window->ShowModal(nullptr));
+    EXPECT_EQ(kSetupLeft, window->ExitStatus());
+    window.reset();
+    EXPECT_EQ("alpha", ytest::ReadFile(Main("Files/a.txt")));
+    EXPECT_TRUE(Exists(Main("setup.state")));
+    EXPECT_TRUE(Exists(Main("setup.app")));
 }
 
 TEST_F(YUninstallWindowTest, AStateWithoutNameOrMainPathIsRefusedBeforeTheWindowShows) {

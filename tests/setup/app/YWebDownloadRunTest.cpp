@@ -380,6 +380,43 @@ TEST(YWebDownloadRunTest, TwoBadBlocksAreRepairedAlone) {
     }
 }
 
+// A mirror's information or block checksum floods or trickles without end:
+// the web installer reads no more of it than its bound and waits for it no
+// longer than its deadline (the mirror search its own 30 s), and the file
+// still comes whole, from the other mirror or from the block's data.
+TEST(YWebDownloadRunTest, AMirrorsAnswerThatFloodsOrTricklesIsLeftAtItsBoundOrDeadline) {
+    const struct {
+        const char* name;
+        bool damaged;   // the file lies there whole-sized and damaged: a repair asks for block checksums
+        int trickleMs;  // the endless answer trickles a byte every 20 ms (0: it floods)
+    } cases[] = {
+        {"the first mirror's information floods", false, 0},
+        {"the first mirror's information trickles", false, 20},
+        {"a block's checksum floods", true, 0},
+        {"a block's checksum trickles", true, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mirror endless, good;
+        // The repair asks the one mirror: its first checksum is endless.
+        Mirror& faulty = c.damaged ? good : endless;
+        const MirrorServer::Fault fault = c.trickleMs > 0 ? MirrorServer::kEndlessTrickle : MirrorServer::kEndless;
+        faulty.ScheduleFaults({c.damaged ? MirrorServer::kNone : fault, fault});
+        WebBundle bundle(c.damaged ? std::vector<std::string>{good.Url("/")}
+                                   : std::vector<std::string>{endless.Url("/"), good.Url("/")});
+        if (c.damaged) ytest::WriteFile(bundle.Target(), Damaged());
+        // A request of a range is given up after 2 s; the search keeps 30 s.
+        const std::string output =
+            bundle.Run(c.damaged ? "yes\nyes\nno\n" : "yes\nno\n", {"YLIB_TEST_WEB_TIMES=0,2000,300000"});
+        EXPECT_EQ(ytest::ReadFile(bundle.Target()), Product()) << output;
+        EXPECT_TRUE(Has(output, kRunQuestion + "Answer: No\n")) << output;
+        EXPECT_GT(faulty.EndlessBytes(), 0);
+        // A flood is left at its bound, long before its 256 MiB; a trickle
+        // at the deadline, a byte each 20 ms at the most.
+        EXPECT_LT(faulty.EndlessBytes(), c.trickleMs > 0 ? 1600 : 64 << 20);
+    }
+}
+
 TEST(YWebDownloadRunTest, AMirrorCorruptingEveryReplyIsLeftForAGoodOne) {
     Mirror corrupt, good;
     corrupt.SetCorruptOffset(10);
