@@ -686,6 +686,8 @@ TEST_F(YDroppedRightsRunTest, NothingThePersonsCodeInTheRunDoesLetsGoOfItsLocksW
         const Started run = Start(program, {"YLIB_WS=headless"}, kOlderProductScript);
         ASSERT_TRUE(WaitHeld(run, "older")) << Finish(run).output;
         ASSERT_TRUE(fs::exists(look + ".done")) << "the person's look was not loaded";
+        // Nothing of root's to send a word to is left in the run.
+        EXPECT_EQ("acted on 0\n", ytest::ReadFile(look + ".done"));
         // The installer's folder's and the product's.
         std::vector<std::string> locks = LockFiles();
         const std::vector<std::string> products = LockFiles(ytest::RootDir());
