@@ -6,11 +6,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
+#include <poll.h>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -100,6 +100,7 @@ int FileLock::OpenOrMake(const std::string& name, int* fd) {
 
 int FileLock::TryLock(const std::string& anchor, const std::string& folder, const std::string& name,
                       const std::string& content) {
+  if (keeper_ > 0) return EBUSY;
   Release(false);
   std::string blocked;
   if (int error = folder_.Open(anchor, folder, false, 0755, nullptr, &blocked)) return error;
@@ -221,10 +222,10 @@ int FileLock::KeepWithTheseRights() {
     CloseFile(dir);
     return ENOENT;
   }
-  // A socket, not a pipe: the word that lets go is sent without SIGPIPE
-  // when the keeper has died first, so its death never ends this process.
-  int ends[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+  // This process, followed by the keeper: a descriptor taken while it
+  // surely lives names it and no later process of its number.
+  const int run = int(syscall(SYS_pidfd_open, getpid(), 0));
+  if (run < 0) {
     const int error = errno;
     CloseFile(dir);
     return error;
@@ -236,9 +237,9 @@ int FileLock::KeepWithTheseRights() {
   const int lock = fd_;
   const pid_t child = fork();
   if (child == 0) {
-    // Nothing of this process's but the lock, its folder and the pipe: a
+    // Nothing of this process's but the lock, its folder and the run: a
     // reader of its output sees the end when this process ends.
-    int kept[] = {lock, dir, ends[0]};
+    int kept[] = {lock, dir, run};
     std::sort(std::begin(kept), std::end(kept));
     unsigned from = 0;
     for (const int fd : kept) {
@@ -262,30 +263,34 @@ int FileLock::KeepWithTheseRights() {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     for (const int sig : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE, SIGTSTP}) sigaction(sig, &ignore, nullptr);
-    char word = 'r';
-    ssize_t got;
-    while ((got = ::read(ends[0], &word, 1)) < 0 && errno == EINTR) {
+    // Readable once the run's last thread has ended, and not before:
+    // nothing the run does while it lives (its person's code included)
+    // reaches this wait.
+    struct pollfd ended = {run, POLLIN, 0};
+    for (;;) {
+      const int ready = poll(&ended, 1, -1);
+      if (ready > 0 && (ended.revents & (POLLIN | POLLHUP)) != 0) break;
+      if (ready < 0 && errno == EINTR) continue;
+      // Short of memory for the wait: look again a moment later.
+      const struct timespec pause = {0, 100 * 1000 * 1000};
+      nanosleep(&pause, nullptr);
     }
     struct stat held, named;
     size_t length = 0;
     ssize_t n;
     while (length < seen.size() && (n = pread(lock, &seen[length], seen.size() - length, off_t(length))) > 0)
       length += size_t(n);
-    if (word != 'k' && fstat(lock, &held) == 0 && held.st_nlink == 1 &&
+    if (fstat(lock, &held) == 0 && held.st_nlink == 1 &&
         fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
         named.st_ino == held.st_ino && length == content.size() && memcmp(seen.data(), content.data(), length) == 0)
       unlinkat(dir, name.c_str(), 0);
     _exit(0);
   }
   const int error = child < 0 ? errno : 0;
-  CloseFile(ends[0]);
+  CloseFile(run);
   CloseFile(dir);
-  if (child < 0) {
-    CloseFile(ends[1]);
-    return error;
-  }
+  if (child < 0) return error;
   keeper_ = child;
-  keeperSocket_ = ends[1];
   // The keeper alone holds the file and its folder: whatever runs in this
   // process once it gave up its rights (a person's own code) reaches
   // neither through a descriptor opened with them.
@@ -298,20 +303,10 @@ int FileLock::KeepWithTheseRights() {
 bool FileLock::Trusted(uid_t owner) const { return owner == geteuid() || owner == 0 || owner == folderOwner_; }
 
 void FileLock::Release(bool remove) {
-  if (keeper_ > 0) {
-    // The keeper removes it with the rights this process gave up; the lock
-    // is held until it has. A keeper that died first (killed) let go
-    // already and left the file to the next holder.
-    const char word = remove ? 'r' : 'k';
-    while (send(keeperSocket_, &word, 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {
-    }
-    CloseFile(keeperSocket_);
-    int status = 0;
-    while (waitpid(keeper_, &status, 0) < 0 && errno == EINTR) {
-    }
-    keeper_ = keeperSocket_ = -1;
-    return;
-  }
+  // Nothing this process does lets go of a kept lock sooner: it may run a
+  // person's own code, which could do the same. The keeper lets go once
+  // this process has ended.
+  if (keeper_ > 0) return;
   if (fd_ < 0) return;
   struct stat st;
   FileIdentity now;

@@ -40,25 +40,30 @@ class FileLock {
   // leads to it: of runs replacing at once, the one holding that side file
   // replaces, the others are refused with EWOULDBLOCK, and nobody replaces
   // a file another run holds. A side file a killed run left is taken over.
+  // EBUSY for a lock kept (KeepWithTheseRights), which stays as it is.
   int TryLock(const std::string& anchor, const std::string& folder, const std::string& name,
               const std::string& content);
   // Lets go of the lock. With remove, the file goes first while it is still
   // the one locked, has no other name and holds exactly content: a file
-  // anyone else put there stays.
+  // anyone else put there stays. A lock kept by a keeper (below) stays
+  // held: it goes once this process has ended.
   void Release(bool remove);
   bool IsHeld() const { return fd_ >= 0 || keeper_ > 0; }
   // For a process about to give up the rights that the lock's folder needs
   // (one only the administrator may write to): a process of its own, forked
-  // now with these rights, holds the lock in its place, and lets go of it
-  // as Release does when this one does, or when this process ends however
-  // it ends, removing the file where Release(true) would (a process that
-  // ended let go). This one keeps no descriptor of the file or its folder
-  // from then on, so nothing it runs later reaches them. Should the keeper
-  // die first, the lock is gone, the file stays as it was for the next
-  // holder to take over, and Release here still ends quietly; the keeper
-  // takes itself out of the out-of-memory killer's choice as far as the
-  // kernel lets it. 0, or the errno of the fork (the lock then still held
-  // here).
+  // now with these rights, holds the lock in its place until this process
+  // has ended, however it ends, and only then lets go of it, removing the
+  // file where Release(true) would. It follows this process itself (a
+  // descriptor of it taken while it surely lives), never a word from it:
+  // whatever this process runs once it gave its rights up (a person's own
+  // code) may say or close anything, and the lock stays held while it
+  // lives. This one keeps no descriptor of the file, its folder or the
+  // keeper from then on, so nothing it runs later reaches them. Should the
+  // keeper die first, the lock is gone, the file stays as it was for the
+  // next holder to take over, and nothing changes here; the keeper takes
+  // itself out of the out-of-memory killer's choice as far as the kernel
+  // lets it. 0, or the errno of the descriptor or the fork (the lock then
+  // still held here).
   int KeepWithTheseRights();
   static constexpr const char* kSide = "-new";
 
@@ -79,9 +84,8 @@ class FileLock {
   std::string content_;
   uid_t folderOwner_ = 0;
   int fd_ = -1;
-  // The keeping process and the socket to it (KeepWithTheseRights).
+  // The keeping process (KeepWithTheseRights).
   pid_t keeper_ = -1;
-  int keeperSocket_ = -1;
 };
 
 }  // namespace YPlatform

@@ -335,7 +335,8 @@ YInstallLock::YInstallLock(const YString& mainFolder, bool refuse) {
     }
     std::unique_ptr<HeldLock>& entry = HeldLocks()[path];
     if (!entry) entry.reset(new HeldLock);
-    if (entry->holds == 0) {
+    // A lock a keeper keeps for this process is still its own.
+    if (entry->holds == 0 && !entry->lock.IsHeld()) {
         entry->folder = folder;
         const int error = entry->lock.TryLock(folder, folder, name, kLockText);
         if (error != 0) {
@@ -377,5 +378,5 @@ YInstallLock::~YInstallLock() {
     if (found == HeldLocks().end() || --found->second->holds > 0) return;
     const std::unique_ptr<YPlatform::ActingUser> rights = LockRights(found->second->folder);
     found->second->lock.Release(true);
-    HeldLocks().erase(found);
+    if (!found->second->lock.IsHeld()) HeldLocks().erase(found);
 }

@@ -98,9 +98,12 @@ public:
     // good: each lock it holds (all taken with those rights) is kept by a
     // process with them (YPlatform::FileLock::KeepWithTheseRights), so that
     // this one keeps no descriptor of a file or folder the person could not
-    // open, and the file goes as the last hold lets go, or as the process
-    // ends. 0, or the errno of a keeper that could not start (that lock is
-    // then still held here).
+    // open. Such a lock is held until the process has ended, however it
+    // ends, whatever it (or a person's code in it) does before: letting go
+    // of its last hold forgets nothing, a later hold in the process takes
+    // it again, and the keeper removes the file once the process has ended.
+    // 0, or the errno of a keeper that could not start (that lock is then
+    // still held here).
     static int KeepPastGivingUpRights();
     // The lock file of the product in mainFolder, as its folder is resolved
     // now; empty where no folder fits (a hold is then refused).

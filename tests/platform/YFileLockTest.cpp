@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "tests/support/YHeldDescriptors.h"
+#include "tests/support/YRootsSockets.h"
 #include "tests/support/YTestSupport.h"
 
 namespace {
@@ -463,26 +464,32 @@ TEST(FileLockTest, TwoHoldersReplacingAtOnceExcludeEachOther) {
 
 // A holder with administrator rights keeps its lock, in a folder only the
 // administrator may write to, by a process of its own, then gives its
-// rights up: the lock stays held, the holder keeps no descriptor of the
-// file or its folder (nothing it runs as a person reaches them), and the
-// file goes as the holder lets go with remove, or as it is killed; let go
-// without remove, it stays. A keeper killed first ends nothing of the
+// rights up: the holder keeps no descriptor of the file or its folder
+// (nothing it runs as a person reaches them), and whatever it does while it
+// lives (lets go, with remove or without; sends the socket words that once
+// removed or kept the file, or closes such a socket, as a person's code in
+// it could) the lock stays held and the file stays. Once it has ended (or
+// was killed) the file goes. A keeper killed first ends nothing of the
 // holder's: its letting go ends quietly, and the file it left is taken over
 // by the next holder, which removes it. The test's process takes the keeper
 // as its own child, to wait for its end.
-TEST(FileLockTest, AKeptLockGoesAfterTheHolderGaveUpItsRights) {
+TEST(FileLockTest, AKeptLockGoesOnlyAsTheHolderThatGaveUpItsRightsEnds) {
   if (geteuid() != 0) GTEST_SKIP() << "the holder gives up the administrator's rights";
   ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
   const struct {
     const char* name;
-    char end;  // 'r' Release(true), 'k' Release(false), else killed
+    // While it lives, a person: 'R' Release(true), 'K' Release(false), 'r'
+    // or 'k' that byte to root's sockets, 'c' closes them.
+    char act;
+    bool killed;  // then killed, else it ends
     bool keeperKilled;
-    bool stays;
   } cases[] = {
-      {"let go with remove", 'r', false, false},
-      {"let go without remove", 'k', false, true},
-      {"killed", 'x', false, false},
-      {"let go with remove, the keeper killed first", 'r', true, true},
+      {"lets go with remove, then ends", 'R', false, false},
+      {"lets go without remove, then is killed", 'K', true, false},
+      {"sends the word that removed, then ends", 'r', false, false},
+      {"sends the word that kept, then is killed", 'k', true, false},
+      {"closes root's socket, then ends", 'c', false, false},
+      {"the keeper killed first, then lets go with remove", 'R', false, true},
   };
   ASSERT_EQ(0, prctl(PR_SET_CHILD_SUBREAPER, 1));
   for (const auto& c : cases) {
@@ -496,15 +503,20 @@ TEST(FileLockTest, AKeptLockGoesAfterTheHolderGaveUpItsRights) {
       const gid_t nobody = 65534;
       const bool dropped = TryIn(held) == 0 && held.KeepWithTheseRights() == 0 && setgroups(1, &nobody) == 0 &&
                            setresgid(nobody, nobody, nobody) == 0 && setresuid(nobody, nobody, nobody) == 0;
-      const char byte = dropped ? 'h' : 'x';
+      char byte = dropped ? 'h' : 'x';
       if (write(ready[1], &byte, 1) != 1) _exit(1);
-      char end = 0;
-      if (read(go[0], &end, 1) != 1) _exit(1);
-      if (end == 'x') {
-        for (;;) pause();
+      char act = 0;
+      if (read(go[0], &act, 1) != 1) _exit(1);
+      if (act == 'R' || act == 'K') {
+        held.Release(act == 'R');
+        if (!held.IsHeld() || TryIn(held) != EBUSY) _exit(2);
+      } else {
+        ytest::ActOnRootsSockets(act == 'c' ? 0 : act);
       }
-      held.Release(end == 'r');
-      _exit(held.IsHeld() ? 2 : 0);
+      byte = 'd';
+      if (write(ready[1], &byte, 1) != 1) _exit(1);
+      if (read(go[0], &byte, 1) != 1) _exit(1);
+      _exit(0);
     }
     close(ready[1]);
     close(go[0]);
@@ -529,12 +541,24 @@ TEST(FileLockTest, AKeptLockGoesAfterTheHolderGaveUpItsRights) {
       EXPECT_EQ(0, TryIn(other));
       other.Release(false);
     }
-    ASSERT_EQ(1, write(go[1], &c.end, 1));
-    if (c.end == 'x') kill(child, SIGKILL);
+    ASSERT_EQ(1, write(go[1], &c.act, 1));
+    ASSERT_EQ(1, read(ready[0], &byte, 1));
+    ASSERT_EQ('d', byte);
+    if (!c.keeperKilled) {
+      // The holder lives on: held, its file there.
+      EXPECT_EQ(EWOULDBLOCK, TryIn(other));
+      EXPECT_EQ("0600 0", ytest::ModeAndOwner(P("l")));
+      EXPECT_EQ(1u, ytest::ChildrenOf(child).size()) << "the keeper";
+    }
+    if (c.killed) {
+      kill(child, SIGKILL);
+    } else {
+      ASSERT_EQ(1, write(go[1], "e", 1));
+    }
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (c.end == 'x') {
+    if (c.killed) {
       EXPECT_TRUE(WIFSIGNALED(status));
     } else {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
@@ -544,8 +568,8 @@ TEST(FileLockTest, AKeptLockGoesAfterTheHolderGaveUpItsRights) {
     }
     close(ready[0]);
     close(go[1]);
-    EXPECT_EQ(c.stays ? "0600 0" : "none", ytest::ModeAndOwner(P("l")));
-    if (c.stays) {
+    EXPECT_EQ(c.keeperKilled ? "0600 0" : "none", ytest::ModeAndOwner(P("l")));
+    if (c.keeperKilled) {
       EXPECT_EQ(kText, ytest::ReadFile(P("l")));
     }
     ASSERT_EQ(0, TryIn(other));

@@ -29,6 +29,7 @@
 #include "crypto/YSignedDownload.h"
 #include "setup/app/YSetupExitStatus.h"
 #include "tests/setup/app/YCommandRun.h"
+#include "tests/setup/app/YPersonsLook.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
 #include "tests/support/YHeldDescriptors.h"
 #include "tests/support/YMakerKey.h"
@@ -125,6 +126,10 @@ protected:
         fs::create_directories(notes);
         fs::create_directories(holds);
         ASSERT_EQ(0, chmod(notes.c_str(), 01777));
+        // Root's keeper of a run's locks outlives the run a moment: this
+        // process's child then, to wait for (Finish), as what a run started
+        // detached is.
+        ASSERT_EQ(0, prctl(PR_SET_CHILD_SUBREAPER, 1));
     }
 
     // A run a failed step left held is ended with what it started, and a
@@ -168,18 +173,18 @@ protected:
         ASSERT_EQ(0, chmod(path.c_str(), 0755));
     }
 
-    // The administrator's installer of the person's product, whose folder's
-    // lock lies in root's /run: its run is held at the person's older
-    // product's uninstaller ("older") before anything is installed. The
-    // person's home becomes theirs.
-    std::string OlderProductsInstaller() {
+    // The administrator's installer of the person's product (in destination),
+    // whose folder's lock lies in root's /run: its run is held at the
+    // person's older product's uninstaller ("older") before anything is
+    // installed. The person's home becomes theirs.
+    std::string OlderProductsInstaller(const std::string& destination = "{userdocuments}/Product") {
         const std::string older = home + "/Old/uninstall.sh";
         WriteHeld(older, "older");
         const std::string program = commandrun::DefinedBundle(
             ytest::TempDir() + "/installer/Setup.app",
             "<setup name=\"Product\"><uninstall Execute=\"" + older +
                 "\">Old Product</uninstall><directory id=\"main\" name=\"M\" "
-                "default=\"{userdocuments}/Product\"/><files name=\"Core\" required=\"1\" destination=\"{main}\"><file "
+                "default=\"" + destination + "\"/><files name=\"Core\" required=\"1\" destination=\"{main}\"><file "
                 "name=\"app.bin\" op=\"create\" src=\"app.bin\"/></files><onsuccess><info "
                 "type=\"success\"/></onsuccess></setup>");
         PersonOwnsTheirHome();
@@ -279,22 +284,29 @@ protected:
     }
 
     // The run's end: its exit status, as a shell reports one (128 and the
-    // signal for a run a signal ended), and its output.
+    // signal for a run a signal ended), and its output; and the end of root's
+    // keeper of its locks, which lets go of them as it ends once the run
+    // has ended (this process's child by then).
     commandrun::Outcome Finish(const Started& run) {
         commandrun::Outcome outcome;
         int status = 0;
         while (waitpid(run.pid, &status, 0) < 0 && errno == EINTR) {
         }
         running.erase(std::remove(running.begin(), running.end(), run.pid), running.end());
+        for (const pid_t orphan : ytest::ChildrenOf(getpid()))
+            if (std::find(running.begin(), running.end(), orphan) == running.end() &&
+                ytest::EffectiveUserOf(orphan) == 0)
+                while (waitpid(orphan, nullptr, 0) < 0 && errno == EINTR) {
+                }
         outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
         outcome.output = ytest::ReadFile(run.output);
         return outcome;
     }
 
-    // The lock files in the test's system /run.
-    std::vector<std::string> LockFiles() const {
+    // The lock files in the test's system /run, or in folder.
+    std::vector<std::string> LockFiles(const std::string& folder = ytest::RootDir() + "/run") const {
         std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(ytest::RootDir() + "/run"))
+        for (const auto& entry : fs::directory_iterator(folder))
             if (entry.path().filename().string().rfind(".ysetup-lock-", 0) == 0) found.push_back(entry.path().string());
         return found;
     }
@@ -498,8 +510,7 @@ void YDroppedRightsRunTest::NothingTheOtherRoadsHoldIsBeyondThePerson(const std:
          Hold::kProgram, "downloaded", 1, ytest::TempDir() + "/web/Installer.sh", ""},
     };
     // The web installer's program starts detached: it is this process's to
-    // wait for.
-    ASSERT_EQ(0, prctl(PR_SET_CHILD_SUBREAPER, 1));
+    // wait for (SetUp).
     for (const auto& road : roads) {
         SCOPED_TRACE(road.name);
         const Started run = Start(road.program, windows, road.script, road.own);
@@ -550,7 +561,6 @@ void YDroppedRightsRunTest::NothingTheOtherRoadsHoldIsBeyondThePerson(const std:
     // What the roads started has ended.
     while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
     }
-    prctl(PR_SET_CHILD_SUBREAPER, 0);
     EXPECT_EQ("900150983CD24FB0D6963F7D28E17F72\n", ytest::ReadFile(data + ".md5"));
     EXPECT_EQ(std::vector<std::string>{}, LockFiles());
 }
@@ -638,6 +648,67 @@ TEST_F(YDroppedRightsRunTest, TheKeeperIsNotTheOutOfMemoryKillersChoice) {
     EXPECT_EQ(kSetupDone, outcome.status) << outcome.output;
     EXPECT_TRUE(fs::exists(home + "/Documents/Product/app.bin")) << outcome.output;
     EXPECT_EQ(std::vector<std::string>{}, LockFiles());
+}
+
+// The administrator's installer of the person's product in a folder of
+// theirs outside their home, whose lock lies in the root folder, like the
+// installer's folder's in root's /run, and is kept by root's keeper: the person's own look, which
+// the run loads as its windows start, acts on the sockets root's side left
+// in the run (sends the words that once removed the lock's file or kept it,
+// or closes them). While the run lives the locks stay held and their files
+// stay: a concurrent run on the product is refused. Once the run has ended,
+// whole or killed, the locks go with their files.
+TEST_F(YDroppedRightsRunTest, NothingThePersonsCodeInTheRunDoesLetsGoOfItsLocksWhileItLives) {
+    const std::string persons = ytest::RootDir() + "/persons", product = persons + "/Product";
+    fs::create_directories(persons);
+    ASSERT_EQ(0, chown(persons.c_str(), kPerson, kPerson));
+    const std::string program = OlderProductsInstaller(product);
+    const std::string look = home + "/look.so", repository = personslook::RepositoryBelow(home);
+    ASSERT_NE("", repository);
+    personslook::PlantLook(repository, YROOTS_SOCKETS_MODULE, look, "Look",
+                           std::string(YBUILD_DIR) + "/gui/style/builtinstyle/ystyle.yrf");
+    PersonOwnsTheirHome();
+    const struct {
+        const char* name;
+        char word;  // the byte sent, 'c' closes
+        bool killed;
+    } cases[] = {
+        {"sends the word that removed, the run ends", 'r', false},
+        {"closes root's sockets, the run ends", 'c', false},
+        {"sends the word that kept, the run is killed", 'k', true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(product);
+        ytest::WriteFile(look + ".do", std::string(1, c.word));
+        fs::remove(look + ".done");
+        const Started run = Start(program, {"YLIB_WS=headless"}, kOlderProductScript);
+        ASSERT_TRUE(WaitHeld(run, "older")) << Finish(run).output;
+        ASSERT_TRUE(fs::exists(look + ".done")) << "the person's look was not loaded";
+        // Nothing of root's to send a word to is left in the run.
+        EXPECT_EQ("acted on 0\n", ytest::ReadFile(look + ".done"));
+        // The installer's folder's and the product's.
+        std::vector<std::string> locks = LockFiles();
+        const std::vector<std::string> products = LockFiles(ytest::RootDir());
+        EXPECT_EQ(1u, locks.size());
+        EXPECT_EQ(1u, products.size());
+        locks.insert(locks.end(), products.begin(), products.end());
+        for (const std::string& lock : locks) EXPECT_EQ("0600 0", ytest::ModeAndOwner(lock));
+        const commandrun::Outcome refused = Finish(Start(program, {"YLIB_WS=headless"}, ""));
+        EXPECT_EQ(kSetupFailed, refused.status) << refused.output;
+        EXPECT_NE(std::string::npos, refused.output.find("Another run of the installer is working on \"" + product))
+            << refused.output;
+        for (const std::string& lock : locks) EXPECT_TRUE(fs::exists(lock)) << lock;
+        if (c.killed) {
+            ASSERT_EQ(0, kill(run.pid, SIGKILL));
+        }
+        LetGo("older");
+        const commandrun::Outcome outcome = Finish(run);
+        EXPECT_EQ(c.killed ? 128 + SIGKILL : int(kSetupDone), outcome.status) << outcome.output;
+        EXPECT_EQ(!c.killed, fs::exists(product + "/app.bin")) << outcome.output;
+        for (const std::string& folder : {ytest::RootDir() + "/run", ytest::RootDir()})
+            EXPECT_EQ(std::vector<std::string>{}, LockFiles(folder));
+    }
 }
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "setup/engine/YInstallLock.h"
 #include "tests/setup/engine/YFailingProgress.h"
 #include "tests/setup/engine/YSetupTestFeedback.h"
+#include "tests/setup/app/YPersonsLook.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
 #include "tests/support/YOpenWatch.h"
 #include "tests/support/YOwnMachine.h"
@@ -2785,31 +2786,15 @@ TEST(YSetupRunPersonTest, APersonsPlantedJournalIsReplayedWithThePersonsRightsOn
 
 namespace {
 
-std::string ToText(const YString& text) {
-    const YSharedBuffer utf8 = text.ToUtf8(false);
-    return std::string(reinterpret_cast<const char*>(utf8.Data()), size_t(utf8.Size()));
-}
-
-// The style repository folder of a person whose home is home, as the file
-// layer names it below a home; empty where that cannot be told.
-std::string RepositoryBelow(const std::string& home) {
-    const std::string own = ytest::HomeDir(), repository = ToText(YFile::GetStyleRepositoryFolder(true));
-    return own == repository.substr(0, own.size()) ? home + repository.substr(own.size()) : std::string();
-}
+using personslook::RepositoryBelow;
+using personslook::ToText;
 
 // Plants in the style repository folder one whose default look, name, is
 // made by the module that notes its loaders (ytest's loader note), copied
 // to module: a process that reads that repository when its windows start
 // loads it, and notes with whose rights.
 void PlantNotingLook(const std::string& folder, const std::string& module, const std::string& name) {
-    fs::create_directories(folder);
-    fs::copy_file(YLOADER_NOTE_MODULE, module);
-    ytest::WriteFile(folder + "/look.yrf", "look");
-    ytest::WriteFile(folder + "/ystylerepository.xml",
-                     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<stylerepository defaultinstance=\"" + name +
-                         "\"><implementation module=\"" + module + "\" name=\"" + name +
-                         "Trap\" description=\"d\" copyright=\"c\"/><instance name=\"" + name + "\" style=\"" +
-                         name + "Trap\" datapath=\"look.yrf\"/></stylerepository>\n");
+    personslook::PlantLook(folder, YLOADER_NOTE_MODULE, module, name);
 }
 
 // The bundle's product installed (a state beside it, owner's) or not.

@@ -3,14 +3,17 @@
 // killed holder blocks nobody.
 #include "setup/engine/YInstallLock.h"
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <grp.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1462,6 +1465,62 @@ TEST(YInstallLockTest, APersonsFolderOutsideTheirHomeIsLockedWithTheAdministrato
         ASSERT_EQ(0, chmod(ytest::RootDir().c_str(), 0755));
         ClearDir(T("opt"));
     }
+}
+
+// The administrator's run for a person holds the lock of the person's folder
+// outside their home, in root's "/run", and gives its rights up: the lock is
+// kept for it until it ends. Letting go of its last hold forgets nothing
+// (the file stays, another run is refused), a later hold of the process,
+// the person's now, takes it again, and once the process has ended the
+// keeper removes the file.
+TEST(YInstallLockTest, ALockKeptPastGivingUpRightsIsTheRunsUntilItEnds) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the administrator and a real second user";
+    Fresh();
+    const std::string main = PersonsOptFolder(ytest::TempDir()) + "/Product";
+    const std::string lock = YInstallLock::PathOf(Text(main));
+    ASSERT_EQ(0u, lock.find(ytest::RootDir() + "/run/.ysetup-lock-")) << lock;
+    const ScopedAdmin admin(1);
+    // The keeper becomes this process's child as the run ends.
+    ASSERT_EQ(0, prctl(PR_SET_CHILD_SUBREAPER, 1));
+    int ready[2], go[2];
+    ASSERT_EQ(0, pipe(ready));
+    ASSERT_EQ(0, pipe(go));
+    const pid_t child = fork();
+    if (child == 0) {
+        char byte = 'x';
+        try {
+            std::unique_ptr<YInstallLock> hold(new YInstallLock(Text(main)));
+            const gid_t person = kPerson;
+            if (YInstallLock::KeepPastGivingUpRights() == 0 && setgroups(1, &person) == 0 &&
+                setresgid(kPerson, kPerson, kPerson) == 0 && setresuid(kPerson, kPerson, kPerson) == 0) {
+                hold.reset();
+                hold.reset(new YInstallLock(Text(main)));
+                byte = hold->Held() ? 'h' : 'x';
+                hold.reset();
+            }
+        } catch (...) {
+        }
+        if (write(ready[1], &byte, 1) != 1 || read(go[0], &byte, 1) != 1) _exit(1);
+        _exit(0);
+    }
+    char byte = 0;
+    EXPECT_EQ(1, read(ready[0], &byte, 1));
+    EXPECT_EQ('h', byte);
+    EXPECT_EQ("0600 0", ytest::ModeAndOwner(lock));
+    EXPECT_NE(std::string::npos, InstallAt(main, nullptr, kNoShortcuts).find(kBusy));
+    EXPECT_EQ(1, write(go[1], "g", 1));
+    int status = -1;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_EQ(0, status);
+    // The keeper.
+    while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    for (const int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+    EXPECT_EQ("none", ytest::ModeAndOwner(lock));
+    EXPECT_FALSE(fs::exists(main + "/setup.state"));
+    ClearDir(T("opt"));
 }
 
 // The administrator's run refused by the lock is never told to start with
