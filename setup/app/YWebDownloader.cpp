@@ -461,7 +461,10 @@ bool YWebDownloader::Request(const YString& host, const YString& path, uint16 po
     http.Get(host, target, nullptr, port);
     if (!http.Execute(kRedirects)) return false;
     // What announces more than its bound is not read.
-    if (http.GetSize() > limit) return false;
+    if (http.GetSize() > limit) {
+        passedLimit_ = true;
+        return false;
+    }
     std::vector<uint8> buffer(65536);
     for (;;) {
         const int64 left = deadline - Monotonic();
