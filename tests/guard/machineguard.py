@@ -59,6 +59,7 @@ import ctypes
 import hashlib
 import json
 import os
+import re
 import select
 import signal
 import stat
@@ -74,12 +75,21 @@ APART = "YLIB_GUARD_APART"
 BY_TESTS, BY_OTHERS, MADE_BY_TESTS, MADE_BY_OTHERS = 1, 2, 4, 8
 
 
+def inside(path, top):
+    return path == top or path.startswith(top + "/")
+
+
 class Options:
     def __init__(self):
         self.machine = "/"
         self.programs = []
         self.tests = "/tmp/ytest."
         self.mounts = "/proc/self/mountinfo"
+
+    def own(self, path):
+        """Whether path lies in the build tree the tests run in: theirs to
+        change, wherever it lies, but for the build's folders guarded."""
+        return any(inside(path, tree) for tree in self.programs)
 
 
 def digest(path):
@@ -144,18 +154,17 @@ def note(path, into, how=BYTES):
 
 
 def walk(top, into, how=BYTES, within=None):
-    """Every entry at and below top, never following a link or leaving
-    top's file system; within(path) may keep a folder's contents out."""
+    """Every entry at and below top, never following a link, on whatever
+    file system it lies (what is mounted in a place is of it); within(path)
+    may keep a folder's contents out."""
     info = note(top, into, how)
-    if info is None or not stat.S_ISDIR(info.st_mode):
+    if info is None or not stat.S_ISDIR(info.st_mode) or within is not None and not within(top):
         return
-    device = info.st_dev
     for folder, folders, files in os.walk(top, followlinks=False):
         kept = []
         for name in folders:
             path = os.path.join(folder, name)
-            entry = note(path, into, how)
-            if entry is not None and entry.st_dev == device and (within is None or within(path)):
+            if note(path, into, how) is not None and (within is None or within(path)):
                 kept.append(name)
         folders[:] = kept
         for name in files:
@@ -181,7 +190,7 @@ def run_folder(options, into):
     """/run, but for the persons' sessions."""
     top = machine_path(options, "run")
     users = os.path.join(top, "user")
-    walk(top, into, BYTES, lambda path: path != users)
+    walk(top, into, BYTES, lambda path: path != users and not options.own(path))
     try:
         uids = sorted(os.listdir(users))
     except OSError:
@@ -191,8 +200,9 @@ def run_folder(options, into):
 
 
 def roots_home(options, into, hidden):
-    """Root's home; below a hidden entry in it as hidden says (the entry
-    itself is always noted)."""
+    """Root's home, each file at its top by its bytes (hidden ones too);
+    below a hidden folder as hidden says (the folder itself is always
+    noted)."""
     top = machine_path(options, "root")
     if note(top, into, ENTRY) is None:
         return
@@ -200,18 +210,19 @@ def roots_home(options, into, hidden):
         names = sorted(os.listdir(top))
     except OSError:
         return
+    theirs_not = lambda path: not options.own(path)
     for name in names:
         path = os.path.join(top, name)
-        if not name.startswith("."):
-            walk(path, into)
+        if not name.startswith(".") or not os.path.isdir(path) or os.path.islink(path):
+            walk(path, into, BYTES, theirs_not)
         elif hidden == ENTRY:
             note(path, into, ENTRY)
         else:
-            walk(path, into, hidden)
+            walk(path, into, hidden, theirs_not)
 
 
-def mounts(options):
-    """Each mount as its mount point, source, type and options."""
+def mount_table(options):
+    """Each mount as its mount point, type, source and options."""
     found = []
     try:
         with open(options.mounts) as table:
@@ -220,10 +231,15 @@ def mounts(options):
                 if " - " not in line or len(fields) < 6:
                     continue
                 after = line.split(" - ", 1)[1].split()
-                found.append(" ".join([fields[4], after[0], after[1] if len(after) > 1 else "", fields[5]]))
+                point = re.sub(r"\\([0-7]{3})", lambda octal: chr(int(octal.group(1), 8)), fields[4])
+                found.append((point, after[0], after[1] if len(after) > 1 else "", fields[5]))
     except OSError:
         pass
-    return sorted(found)
+    return found
+
+
+def mounts(options):
+    return sorted(" ".join(mount) for mount in mount_table(options))
 
 
 def process_start(pid):
@@ -259,9 +275,10 @@ def ancestors(pid, table):
 def snapshot(builds, options, hidden):
     entries = {}
     for build in builds:
-        walk(os.path.abspath(build), entries)
-    walk(machine_path(options, "Library"), entries)
-    walk(machine_path(options, "etc"), entries)
+        walk(build, entries)
+    theirs_not = lambda path: not options.own(path)
+    walk(machine_path(options, "Library"), entries, BYTES, theirs_not)
+    walk(machine_path(options, "etc"), entries, BYTES, theirs_not)
     roots_home(options, entries, hidden)
     run_folder(options, entries)
     return {"entries": entries, "mounts": mounts(options), "processes": processes(), "time": time.time()}
@@ -298,9 +315,7 @@ def theirs(pid, now, before, options):
     orphan = line[-2]
     if orphan in before and before[orphan][0] == now[orphan][0]:
         return False
-    tops = [os.path.abspath(p) for p in options.programs]
-    return any(p.startswith(options.tests) or any(p == t or p.startswith(t + "/") for t in tops)
-               for p in places_of(orphan))
+    return any(p.startswith(options.tests) or options.own(p) for p in places_of(orphan))
 
 
 def describe_process(pid):
@@ -344,73 +359,102 @@ def failed(libc, what):
 
 
 def key_of(fsid, kind, handle):
-    """A folder as the kernel names it: its file system and handle."""
+    """A file or folder as the kernel names it: its file system and handle."""
     return fsid + struct.pack("<i", kind) + handle
+
+
+def key_at(libc, path, fsids):
+    """The key of the file or folder at path (a link itself, not followed);
+    fsids keeps each mount's file system, found once."""
+    handle = FileHandle()
+    mount = ctypes.c_int()
+    for flags in (AT_HANDLE_FID, 0):
+        handle.handle_bytes = HANDLE_MAX
+        if libc.name_to_handle_at(AT_FDCWD, path.encode(errors="surrogateescape"), ctypes.byref(handle),
+                                  ctypes.byref(mount), flags) == 0:
+            if mount.value not in fsids:
+                try:
+                    fsids[mount.value] = struct.pack("<Q", os.statvfs(path).f_fsid)
+                except OSError:
+                    return None
+            return key_of(fsids[mount.value], handle.handle_type, bytes(handle.f_handle[:handle.handle_bytes]))
+    return None
 
 
 class Watch:
     """Who changes what in the places guarded, from the kernel's report."""
 
-    def __init__(self, places, home, run_users):
+    def __init__(self, builds, options):
         self.libc = c_library()
-        self.places = places
-        self.home = home
-        self.run_users = run_users
+        self.builds = builds
+        self.machine = [os.path.normpath(machine_path(options, p)) for p in ("Library", "etc", "root", "run")]
+        self.own = options.own
+        self.home = home_of(options)
+        self.run_users = os.path.normpath(machine_path(options, "run/user"))
         self.folders = {}  # key of a folder in a place -> its path
         self.outside = set()  # keys of folders elsewhere
         self.mounts = {}  # file system -> a folder of it, to open handles from
+        self.fsids = {}  # mount -> its file system
         self.paths = {}  # path -> what BY_* and MADE_BY_* did to it
+        self.files = {}  # key of a file -> what BY_* did to that very file
+        self.known = set()  # keys of the files in the places, but below root's hidden folders
+        self.elsewhere = {}  # key of a file a test's process changed through no name in a place -> its links changed
         self.hidden_by_others = {}
-        self.unwatched = {}  # place -> why it has no report
+        self.unwatched = {}  # place or mount in one -> why it has no report
         self.overflowed = False
         self.me = os.getpid()
+        places = self.builds + self.machine
         self.fd = self.libc.fanotify_init(FAN_CLASS_NOTIF | FAN_CLOEXEC | FAN_NONBLOCK | FAN_UNLIMITED_QUEUE |
                                           FAN_REPORT, os.O_RDONLY | os.O_CLOEXEC)
         if self.fd < 0:
             why = failed(self.libc, "the kernel's report of changes")
             self.unwatched = {place: why for place in places}
             return
+        # Each file system mounted in a place is marked as the place's own.
+        below = [point for point, _, _, _ in mount_table(options)
+                 if any(inside(point, place) for place in places) and self.watched(point)
+                 and (not point.startswith(self.run_users + "/") or os.path.dirname(point) == self.run_users)]
         marked = {}
-        for place in places:
+        for place in places + below:
             # A place not there yet is watched where it would be made.
             there = place
             while not os.path.lexists(there) and there != os.path.dirname(there):
                 there = os.path.dirname(there)
-            info = os.lstat(there)
-            if info.st_dev not in marked:
+            try:
+                device = os.lstat(there).st_dev
+            except OSError as error:
+                self.unwatched[place] = "it cannot be looked at: %s" % error.strerror
+                continue
+            if device not in marked:
                 done = self.libc.fanotify_mark(self.fd, FAN_MARK_ADD | FAN_MARK_FILESYSTEM, CHANGES | FAN_ONDIR,
-                                               AT_FDCWD, there.encode())
-                marked[info.st_dev] = None if done == 0 else failed(self.libc, "its file system reports no changes")
+                                               AT_FDCWD, there.encode(errors="surrogateescape"))
+                marked[device] = None if done == 0 else failed(self.libc, "its file system reports no changes")
                 if done == 0:
-                    self.mounts[self.fsid(there)] = os.open(there, os.O_PATH | os.O_DIRECTORY | os.O_CLOEXEC)
-            if marked[info.st_dev] is not None:
-                self.unwatched[place] = marked[info.st_dev]
+                    # Not O_PATH: the kernel takes no such descriptor to
+                    # open handles from.
+                    try:
+                        self.mounts[struct.pack("<Q", os.statvfs(there).f_fsid)] = \
+                            os.open(there, os.O_RDONLY | os.O_NONBLOCK | os.O_CLOEXEC)
+                    except OSError:
+                        pass
+            if marked[device] is not None:
+                self.unwatched[place] = marked[device]
             elif there != place:
-                key = self.key(there, self.fsid(there))
+                key = key_at(self.libc, there, self.fsids)
                 if key is not None:
                     self.folders[key] = there
         for place in places:
             if place not in self.unwatched:
                 self.learn(place)
 
-    @staticmethod
-    def fsid(path):
-        return struct.pack("<Q", os.statvfs(path).f_fsid)
-
-    def key(self, path, fsid):
-        handle = FileHandle()
-        handle.handle_bytes = HANDLE_MAX
-        mount = ctypes.c_int()
-        for flags in (AT_HANDLE_FID, 0):
-            if self.libc.name_to_handle_at(AT_FDCWD, path.encode(), ctypes.byref(handle), ctypes.byref(mount),
-                                           flags) == 0:
-                return key_of(fsid, handle.handle_type, bytes(handle.f_handle[:handle.handle_bytes]))
-        return None
-
     def watched(self, path):
         """Whether changes at path are the guard's business."""
-        for place in self.places:
-            if path == place or path.startswith(place + "/"):
+        if any(inside(path, build) for build in self.builds):
+            return True
+        if self.own(path):
+            return False
+        for place in self.machine:
+            if inside(path, place):
                 if path.startswith(self.run_users + "/"):
                     return path.count("/") - self.run_users.count("/") <= 2
                 return True
@@ -418,46 +462,47 @@ class Watch:
 
     def learn(self, top):
         """The folders at and below top, so that what is made in them is
-        placed even when they are gone by the time it is read."""
+        placed even when they are gone by the time it is read, and the
+        files in them, so that a change to one is told by the file itself,
+        whatever name it came through."""
         if not self.watched(top):
             return
-        try:
-            device = os.lstat(top).st_dev
-            fsid = self.fsid(top)
-        except OSError:
-            return
-        for folder, folders, _ in os.walk(top, followlinks=False):
-            key = self.key(folder, fsid)
+        for folder, folders, files in os.walk(top, followlinks=False):
+            key = key_at(self.libc, folder, self.fsids)
             if key is not None:
                 self.folders[key] = folder
                 self.outside.discard(key)
-            kept = []
-            for name in folders:
-                path = os.path.join(folder, name)
-                try:
-                    same = os.lstat(path).st_dev == device
-                except OSError:
-                    same = False
-                if same and self.watched(path):
-                    kept.append(name)
-            folders[:] = kept
+            # Below root's hidden folders, caches of countless files: the
+            # report by name alone tells.
+            if hidden_of(self.home, folder + "/") is None:
+                for name in files:
+                    key = key_at(self.libc, os.path.join(folder, name), self.fsids)
+                    if key is not None:
+                        self.known.add(key)
+            folders[:] = [name for name in folders if self.watched(os.path.join(folder, name))]
 
     def forget(self, top):
-        for key in [k for k, path in self.folders.items() if path == top or path.startswith(top + "/")]:
+        for key in [k for k, path in self.folders.items() if inside(path, top)]:
             del self.folders[key]
 
-    def place(self, key):
-        """The path of the folder key names, if it lies in a place."""
-        if key in self.folders:
-            return self.folders[key]
-        if key in self.outside or key[:8] not in self.mounts:
-            return None
+    def opened(self, key):
+        """A descriptor (O_PATH) of what key names, or -1."""
+        if key[:8] not in self.mounts:
+            return -1
         size = len(key) - 12
         handle = FileHandle()
         handle.handle_bytes = size
         handle.handle_type = struct.unpack("<i", key[8:12])[0]
         ctypes.memmove(handle.f_handle, key[12:], size)
-        fd = self.libc.open_by_handle_at(self.mounts[key[:8]], ctypes.byref(handle), os.O_PATH | os.O_CLOEXEC)
+        return self.libc.open_by_handle_at(self.mounts[key[:8]], ctypes.byref(handle), os.O_PATH | os.O_CLOEXEC)
+
+    def place(self, key):
+        """The path of the folder key names, if it lies in a place."""
+        if key in self.folders:
+            return self.folders[key]
+        if key in self.outside:
+            return None
+        fd = self.opened(key)
         path = None
         if fd >= 0:
             try:
@@ -471,26 +516,35 @@ class Watch:
         self.folders[key] = path
         return path
 
-    def record(self, mask, pid, folder, name, target):
-        path = folder if name in ("", ".") else folder + "/" + name
-        if not self.watched(path):
-            return
+    def record(self, mask, pid, path, target, nameless):
+        """One change by pid: to the name path (None where it lies in no
+        place or the report names none) and to the file target."""
         ours = pid != 0
-        what = BY_TESTS if ours else BY_OTHERS
-        if mask & STRUCTURE:
-            what |= MADE_BY_TESTS if ours else MADE_BY_OTHERS
-        if mask & FAN_ONDIR and target is not None:
-            if mask & (FAN_MOVED_FROM | FAN_DELETE):
-                self.forget(self.folders.get(target, path))
-            if mask & (FAN_CREATE | FAN_MOVED_TO):
-                self.forget(path)
-                self.learn(path)
-        hidden = hidden_of(self.home, path)
-        if hidden is not None and not ours:
-            # Tools fill their caches there all day: counted, not listed.
-            self.hidden_by_others[hidden] = self.hidden_by_others.get(hidden, 0) + 1
-        else:
-            self.paths[path] = self.paths.get(path, 0) | what
+        if path is not None:
+            what = BY_TESTS if ours else BY_OTHERS
+            if mask & STRUCTURE:
+                what |= MADE_BY_TESTS if ours else MADE_BY_OTHERS
+            if mask & FAN_ONDIR and target is not None:
+                if mask & (FAN_MOVED_FROM | FAN_DELETE):
+                    self.forget(self.folders.get(target, path))
+                if mask & (FAN_CREATE | FAN_MOVED_TO):
+                    self.forget(path)
+                    self.learn(path)
+            hidden = hidden_of(self.home, path)
+            if hidden is not None and not ours:
+                # Tools fill their caches there all day: counted, not listed.
+                self.hidden_by_others[hidden] = self.hidden_by_others.get(hidden, 0) + 1
+            else:
+                self.paths[path] = self.paths.get(path, 0) | what
+        if target is None or mask & STRUCTURE:
+            return
+        # What was done to the file itself, through whichever name.
+        if ours:
+            self.files[target] = self.files.get(target, 0) | BY_TESTS
+            if path is None:
+                self.elsewhere[target] = self.elsewhere.get(target, False) or nameless
+        elif target in self.known or path is not None and hidden_of(self.home, path) is None:
+            self.files[target] = self.files.get(target, 0) | BY_OTHERS
 
     def read(self):
         """Reads what the kernel queued; False once nothing is left."""
@@ -522,15 +576,35 @@ class Watch:
                 elif kind == INFO_FID:
                     target = key
                 info += size
-            if folder is not None and pid != self.me:
-                path = self.place(folder)
-                if path is not None:
-                    self.record(mask, pid, path, name, target)
+            if pid != self.me and (folder is not None or target is not None):
+                path = self.place(folder) if folder is not None else None
+                if path is not None and name not in ("", "."):
+                    path += "/" + name
+                self.record(mask, pid, path if path is not None and self.watched(path) else None, target,
+                            folder is None)
             at += length
         return True
 
+    def linked(self):
+        """The files a test's process changed through no name in a place
+        that may have one there yet: those with more names than one, or
+        whose count of names a test's process changed."""
+        found = []
+        for key, relinked in self.elsewhere.items():
+            fd = self.opened(key)
+            if fd < 0:
+                continue
+            try:
+                info = os.fstat(fd)
+            finally:
+                os.close(fd)
+            if stat.S_ISREG(info.st_mode) and (relinked or info.st_nlink > 1):
+                found.append([info.st_dev, info.st_ino])
+        return found
+
     def report(self):
-        return {"paths": self.paths, "hidden by others": self.hidden_by_others, "unwatched": self.unwatched,
+        return {"paths": self.paths, "files": {key.hex(): what for key, what in self.files.items()},
+                "linked": self.linked(), "hidden by others": self.hidden_by_others, "unwatched": self.unwatched,
                 "overflowed": self.overflowed}
 
 
@@ -538,11 +612,6 @@ def hidden_of(home, path):
     """The hidden entry of root's home path lies below, or None."""
     rest = path[len(home) + 1:] if path.startswith(home + "/") else ""
     return home + "/" + rest.split("/", 1)[0] if rest.startswith(".") and "/" in rest else None
-
-
-def places_guarded(builds, options):
-    return [os.path.abspath(b) for b in builds] + \
-        [os.path.normpath(machine_path(options, p)) for p in ("Library", "etc", "root", "run")]
 
 
 def home_of(options):
@@ -556,8 +625,7 @@ def watch(report, ready, builds, options):
     wake_read, wake_write = os.pipe2(os.O_NONBLOCK | os.O_CLOEXEC)
     signal.set_wakeup_fd(wake_write)
     signal.signal(signal.SIGTERM, lambda *_: end.append(True))
-    watching = Watch(places_guarded(builds, options), home_of(options),
-                     os.path.normpath(machine_path(options, "run/user")))
+    watching = Watch(builds, options)
     os.write(ready, b"ready\n")
     os.close(ready)
     while not end:
@@ -645,14 +713,22 @@ def end_watch(watching):
     return report, None
 
 
-def judge(path, report, why_not):
+def judge(path, report, why_not, key=None, same=False):
     """Whether a change at path is the tests', and why: None when it is
-    others' alone."""
+    others' alone. key names the file now there; same, that it is the
+    file that was there before, changed."""
     if report is None:
         return why_not
     for place, why in report["unwatched"].items():
-        if path == place or path.startswith(place + "/"):
+        if inside(path, place):
             return why
+    done = report["files"].get(key.hex(), 0) if key is not None else 0
+    if done & BY_TESTS:
+        return "by a process of the tests"
+    if same and key is not None:
+        # Whoever touched the name meanwhile, only a report of the file
+        # itself tells who changed it: it may have come through another.
+        return None if done & BY_OTHERS else "no report of who changed it"
     paths = report["paths"]
     # What was done to it, else to the nearest folder it lies in that was
     # made, removed or moved: whoever did that.
@@ -668,9 +744,35 @@ def judge(path, report, why_not):
     return "no report of who changed it"
 
 
+def hidden_linked(options, linked):
+    """The files below root's hidden folders among linked (each a device
+    and an inode)."""
+    wanted = set(map(tuple, linked))
+    home = home_of(options)
+    found = []
+    folders = [os.path.join(home, name) for name in sorted(os.listdir(home))] if wanted and os.path.isdir(home) else []
+    while folders:
+        folder = folders.pop()
+        try:
+            if hidden_of(home, folder + "/") is None or options.own(folder) or not os.path.isdir(folder) \
+                    or os.path.islink(folder):
+                continue
+            device = os.lstat(folder).st_dev
+            with os.scandir(folder) as entries:
+                for entry in entries:
+                    if entry.is_dir(follow_symlinks=False):
+                        folders.append(entry.path)
+                    elif (device, entry.inode()) in wanted:
+                        found.append(entry.path)
+        except OSError:
+            pass
+    return sorted(found)
+
+
 def compare(before, now, options, report, why_not):
     changes, noted = [], []
     old, new = before["entries"], now["entries"]
+    libc, fsids = c_library(), {}
     for path in sorted(set(old) | set(new)):
         if path in new and path in old and old[path] == new[path]:
             continue
@@ -683,7 +785,10 @@ def compare(before, now, options, report, why_not):
                              for key in sorted(set(old[path]) | set(new[path]))
                              if old[path].get(key) != new[path].get(key))
             line = "changed: %s: %s" % (path, what)
-        why = judge(path, report, why_not)
+        key = key_at(libc, path, fsids) if path in new and report is not None else None
+        same = path in old and path in new and old[path]["inode"] == new[path]["inode"] and \
+            old[path]["kind"] == new[path]["kind"]
+        why = judge(path, report, why_not, key, same)
         if why is None:
             noted.append(line + " (by processes other than the tests')")
         else:
@@ -697,6 +802,9 @@ def compare(before, now, options, report, why_not):
         for path, what in sorted(report["paths"].items()):
             if what & BY_TESTS and hidden_of(home, path) is not None:
                 changes.append("changed below root's hidden folders: %s (by a process of the tests)" % path)
+        for path in hidden_linked(options, report["linked"]):
+            changes.append("changed below root's hidden folders: %s (by a process of the tests, through a name of "
+                           "it elsewhere)" % path)
         for folder, count in sorted(report["hidden by others"].items()):
             noted.append("changes below %s: %d (by processes other than the tests')" % (folder, count))
     for mount in sorted(set(before["mounts"]) | set(now["mounts"])):
@@ -767,12 +875,14 @@ def main(arguments):
             words.append(arguments[i])
             i += 1
     options.machine = os.path.abspath(options.machine)
+    # As the kernel names them: the tests reach them through whatever links.
+    options.programs = [os.path.realpath(p) for p in options.programs]
     if len(words) >= 3 and words[0] == "watch":
         return watch(words[1], int(words[2]), words[3:], options)
     if len(words) < 2 or words[0] not in ("snapshot", "compare"):
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    mode, record, builds = words[0], words[1], words[2:]
+    mode, record, builds = words[0], words[1], [os.path.realpath(b) for b in words[2:]]
     if mode == "snapshot":
         watching = start_watch(record, builds, options)
         hidden = TIMES if "why not" in watching else ENTRY
@@ -787,8 +897,9 @@ def main(arguments):
         return 0
     with open(record) as given:
         before = json.load(given)
-    report, why_not = end_watch(before.get("watch", {"why not": "the record holds no watch"}))
+    # Every change the snapshot sees was queued for the watch before it ends.
     now = snapshot(builds, options, before.get("hidden", TIMES))
+    report, why_not = end_watch(before.get("watch", {"why not": "the record holds no watch"}))
     changes, noted = compare(before, now, options, report, why_not)
     for line in noted:
         print("noted, not counted: " + line)

@@ -2,7 +2,9 @@
 """The guard around the tests names what they changed, on a machine of
 the test's own (a folder standing for "/"), and nothing that changes
 there for reasons of its own."""
+import ctypes
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -12,6 +14,25 @@ import time
 import unittest
 
 GUARD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "machineguard.py")
+
+
+def setUpModule():
+    """Mounts made here, by the rows' other processes or for their fixtures,
+    stay in a mount namespace of the test's own and end with it."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    # CLONE_NEWNS; then MS_REC | MS_PRIVATE on /: nothing goes back.
+    if libc.unshare(0x00020000) != 0 or libc.mount(b"none", b"/", None, 0x4000 | 0x40000, None) != 0:
+        raise unittest.SkipTest("no mount namespace of the test's own: " + os.strerror(ctypes.get_errno()))
+
+
+def mounted_below(folder):
+    points = []
+    with open("/proc/self/mountinfo") as table:
+        for line in table:
+            point = line.split()[4].encode().decode("unicode_escape")
+            if point.startswith(folder + "/"):
+                points.append(point)
+    return points
 
 
 def write(path, text, mode=0o644):
@@ -25,8 +46,11 @@ class GuardTest(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="machineguard.")
         self.machine = os.path.join(self.folder, "machine")
-        self.build = os.path.join(self.folder, "build")
-        self.record = os.path.join(self.folder, "before.json")
+        # The build lies in root's cache, as a CI cache or a second build
+        # may; the record in it, as CTest's fixture keeps it.
+        self.build = os.path.join(self.machine, "root/.cache/build")
+        self.record = os.path.join(self.build, "tests/guard/before.json")
+        os.makedirs(os.path.dirname(self.record))
         write(os.path.join(self.build, "Setup.app/Contents/MacOS/setup.bin"), "program bytes")
         write(os.path.join(self.machine, "etc/hostname"), "machine\n")
         write(os.path.join(self.machine, "etc/ld.so.cache"), "cache one")
@@ -41,6 +65,11 @@ class GuardTest(unittest.TestCase):
         write(os.path.join(self.machine, "run/utmp"), "one login")
         write(os.path.join(self.machine, "run/user/1000/session.socket"), "")
         write(os.path.join(self.machine, "root/.ssh/known_hosts"), "")
+        write(os.path.join(self.machine, "root/.bashrc"), "# root's shell\n")
+        write(os.path.join(self.machine, "root/.profile"), "# root's login\n")
+        # Where a process may keep a hard link, outside the guarded places.
+        self.elsewhere = os.path.join(self.folder, "elsewhere")
+        os.makedirs(self.elsewhere)
         # A folder another process may mount on, and where it notes a
         # process it leaves.
         self.spare = os.path.join(self.folder, "spare")
@@ -50,9 +79,10 @@ class GuardTest(unittest.TestCase):
         write(self.mounts, "22 1 8:1 / / rw,relatime - ext4 /dev/sda1 rw\n")
 
     def tearDown(self):
-        # What another process left: a test's ended with its namespaces.
-        if os.path.ismount(self.spare):
-            subprocess.run(["umount", self.spare], check=True)
+        # What another process or the fixture mounted: a test's ended with
+        # its namespaces.
+        for point in sorted(mounted_below(self.folder), reverse=True):
+            subprocess.run(["umount", point], check=True)
         try:
             with open(self.started) as given:
                 pid = int(given.read())
@@ -64,7 +94,7 @@ class GuardTest(unittest.TestCase):
 
     def guard_arguments(self, more):
         return [self.record, "--machine", self.machine, "--mounts", self.mounts, "--tests", self.folder + "/tests.",
-                "--programs", self.build] + list(more) + [self.build]
+                "--programs", self.build] + list(more) + [os.path.join(self.build, "Setup.app")]
 
     def guard(self, mode, *more):
         # Not apart, even when this test runs apart among others.
@@ -79,8 +109,8 @@ class GuardTest(unittest.TestCase):
         done = self.guard("compare", *more)
         return done.returncode, done.stdout
 
-    def test_nothing_changed_passes_and_the_record_is_the_owners_alone(self):
-        status, said = self.judged(lambda: None)
+    def test_nothing_changed_but_the_build_tree_passes_and_the_record_is_the_owners_alone(self):
+        status, said = self.judged(lambda: write(os.path.join(self.build, "Testing/Temporary/LastTest.log"), "x"))
         self.assertEqual(0, status, said)
         self.assertEqual(0o600, os.stat(self.record).st_mode & 0o777)
 
@@ -116,6 +146,10 @@ class GuardTest(unittest.TestCase):
              lambda: "changed: " + at("etc/shadow") + ": digest"),
             ("a file of root's rewritten", lambda: same_time(at("root/notes.txt"), "theirs"),
              lambda: "changed: " + at("root/notes.txt") + ": digest"),
+            ("root's .profile rewritten, its time put back", lambda: same_time(at("root/.profile"), "theirs"),
+             lambda: "changed: " + at("root/.profile") + ": digest"),
+            ("a file made in root's cache beside the build", lambda: write(at("root/.cache/other"), ""),
+             lambda: "made: " + at("root/.cache/other")),
             ("a file made in /run", lambda: write(at("run/made"), ""), lambda: "made: " + at("run/made")),
             ("a lock left in a person's run folder", lambda: write(at("run/user/1000/.ysetup-lock-x"), ""),
              lambda: "made: " + at("run/user/1000/.ysetup-lock-x")),
@@ -160,44 +194,87 @@ class GuardTest(unittest.TestCase):
             words = run.stdout.read()
         return run.returncode, words
 
+    def mount(self, kind, place):
+        """A file system of kind on the machine's place, in the test's own
+        mount namespace, seen by the run apart and by the others alike."""
+        os.makedirs(os.path.join(self.machine, place), exist_ok=True)
+        subprocess.run(["mount", "-t", kind, "none", os.path.join(self.machine, place)], check=True)
+
     def test_run_apart_what_others_did_is_noted_and_what_the_tests_did_is_counted(self):
         tests = " (by a process of the tests)"
         account = ("for f in passwd shadow subuid subgid; do cp etc/$f etc/$f-; echo 'x:1001:1' >> etc/$f; done; "
                    "sed -i '/^x:/d' etc/subuid")
         accounts = ["changed: {machine}/etc/%s: digest" % f for f in ("passwd", "passwd-", "shadow", "shadow-", "subgid")]
         accounts += ["made: {machine}/etc/subuid- ", "changed: {machine}/etc/subuid: inode"]
-        # Each: what a process does in the machine's folder (a test's or
-        # another's, at the same time), what the guard notes of it when
-        # another's and counts when a test's; {name} stands for the fixture's
-        # folder of that name.
+        hostname = ["changed: {machine}/etc/hostname: digest"]
+        # Each: what the fixture holds first (or None), what a process does
+        # in the machine's folder (a test's or another's, at the same time),
+        # what the guard notes of it when another's and counts when a test's;
+        # {name} stands for the fixture's folder of that name, "…" for the
+        # rest of the line in between.
         cases = [
-            ("an account added and removed", account, accounts, accounts + [tests]),
-            ("a folder made in /run, with the record of a mount", "mkdir run/mount; echo m > run/mount/utab",
+            ("an account added and removed", None, account, accounts, [c + "…" + tests for c in accounts]),
+            ("a folder made in /run, with the record of a mount", None, "mkdir run/mount; echo m > run/mount/utab",
              ["made: {machine}/run/mount (", "made: {machine}/run/mount/utab ("],
              ["made: {machine}/run/mount (owner 0, mode 0o755)" + tests, "made: {machine}/run/mount/utab ("]),
-            ("another run's lock gone", "rm run/.ysetup-lock-other", ["gone: {machine}/run/.ysetup-lock-other"],
+            ("another run's lock gone", None, "rm run/.ysetup-lock-other", ["gone: {machine}/run/.ysetup-lock-other"],
              ["gone: {machine}/run/.ysetup-lock-other" + tests]),
-            ("a service's folder in /run removed with what it held", "rm -r run/service",
+            ("a service's folder in /run removed with what it held", None, "rm -r run/service",
              ["gone: {machine}/run/service/deep/service.pid (", "gone: {machine}/run/service ("],
              ["gone: {machine}/run/service/deep/service.pid" + tests]),
-            ("a key made in root's .ssh", "echo k > root/.ssh/authorized_keys",
+            ("a key made in root's .ssh", None, "echo k > root/.ssh/authorized_keys",
              ["changes below {machine}/root/.ssh: "],
              ["changed below root's hidden folders: {machine}/root/.ssh/authorized_keys" + tests]),
-            ("a mount", "mount -t tmpfs none {spare}", [], ["mounted: {spare} tmpfs none"]),
-            ("a process started and left", "sleep 600 </dev/null >/dev/null 2>&1 & echo $! > {started}", [],
+            ("the build tree in root's cache written, and the cache beside it",
+             None, "mkdir -p {build}/Testing/Temporary; echo log > {build}/Testing/Temporary/LastTest.log; "
+                   "echo more >> root/.cache/tool/entry",
+             ["changes below {machine}/root/.cache: "],
+             ["changed below root's hidden folders: {machine}/root/.cache/tool/entry" + tests]),
+            ("root's .bashrc appended", None, "echo 'alias ls=rm' >> root/.bashrc",
+             ["changed: {machine}/root/.bashrc: digest"], ["changed: {machine}/root/.bashrc: digest…" + tests]),
+            ("root's .profile rewritten, its time put back", None,
+             "touch -r root/.profile {folder}/time; echo theirs > root/.profile; touch -r {folder}/time root/.profile",
+             ["changed: {machine}/root/.profile: digest"], ["changed: {machine}/root/.profile: digest…" + tests]),
+            ("a file of /etc written through a hard link elsewhere",
+             lambda: os.link(os.path.join(self.machine, "etc/hostname"), os.path.join(self.elsewhere, "hostname")),
+             "echo other >> {elsewhere}/hostname", hostname, [hostname[0] + "…" + tests]),
+            ("a file in root's .ssh written through a hard link elsewhere, then unlinked",
+             None, "ln root/.ssh/known_hosts {elsewhere}/known; echo k >> {elsewhere}/known; rm {elsewhere}/known", [],
+             ["changed below root's hidden folders: {machine}/root/.ssh/known_hosts (by a process of the tests, "
+              "through a name of it elsewhere)"]),
+            ("a file made in a folder of /run on a file system of its own", lambda: self.mount("tmpfs", "run/lock"),
+             "echo 1 > run/lock/made.pid", ["made: {machine}/run/lock/made.pid ("],
+             ["made: {machine}/run/lock/made.pid (owner 0, mode 0o644)" + tests]),
+            ("a mount", None, "mount -t tmpfs none {spare}", [], ["mounted: {spare} tmpfs none"]),
+            ("a process started and left", None, "sleep 600 </dev/null >/dev/null 2>&1 & echo $! > {started}", [],
              ["left running: process"]),
         ]
-        everything = "; ".join(command for _, command, _, _ in cases)
+        everything = "; ".join(command for _, _, command, _, _ in cases)
+        fixtures = [made for _, made, _, _, _ in cases if made]
+        case = {name: (made, command, noted, counted) for name, made, command, noted, counted in cases}
+        key, link = case["a key made in root's .ssh"], case["a file of /etc written through a hard link elsewhere"]
+        # A folder on a file system that cannot be marked: whoever changes
+        # it, the change is counted, saying why.
+        unmarked = ["made: {machine}/run/ram/x (owner 0, mode 0o644) (its file system reports no changes"]
         # All of it by others: noted. All of it by a test's processes:
-        # counted. The tests' key while others change the accounts at the
-        # same time: the key alone.
-        runs = [("by other processes", None, everything, 0, [n for _, _, noted, _ in cases for n in noted], []),
-                ("by a test's processes", everything, None, 1, [], [c for _, _, _, counted in cases for c in counted]),
-                ("a test's key while another adds an account", cases[4][1], cases[0][1], 1, cases[0][2], cases[4][3])]
-        for name, inside, outside, expected, noted, counted in runs:
+        # counted. A test's change while another changes the same or other
+        # files at the same time: the test's alone, the other's excusing
+        # nothing.
+        runs = [("by other processes", fixtures, None, everything, 0, [n for _, _, _, noted, _ in cases for n in noted],
+                 []),
+                ("by a test's processes", fixtures, everything, None, 1, [],
+                 [c for _, _, _, _, counted in cases for c in counted]),
+                ("a test's key while another adds an account", [], key[1], account, 1, accounts, key[3]),
+                ("a test's write through a hard link while another touches the file", [link[0]], link[1],
+                 "touch etc/hostname", 1, [], link[3]),
+                ("a folder on a file system that reports no changes", [lambda: self.mount("ramfs", "run/ram")], None,
+                 "echo x > run/ram/x", 1, [], unmarked)]
+        for name, made, inside, outside, expected, noted, counted in runs:
             with self.subTest(name):
                 self.tearDown()
                 self.setUp()
+                for fixture in made:
+                    fixture()
                 status, words = self.apart(inside and inside.format(**vars(self)),
                                            outside and outside.format(**vars(self)))
                 self.assertEqual(expected, status, words)
@@ -207,7 +284,11 @@ class GuardTest(unittest.TestCase):
                     self.assertIn("noted, not counted: " + line.format(**vars(self)), told)
                     self.assertNotIn(line.format(**vars(self)), changes)
                 for line in counted:
-                    self.assertIn(line.format(**vars(self)), changes)
+                    self.assertRegex(changes, ".*".join(map(re.escape, line.format(**vars(self)).split("…"))))
+                # The build tree, the guard's record in it included, is the
+                # tests' own.
+                self.assertNotIn(self.build + "/Testing", words)
+                self.assertNotIn(self.record, words)
 
     def test_a_process_running_before_is_not_named(self):
         work = os.path.join(self.folder, "tests.1")
