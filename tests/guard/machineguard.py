@@ -15,14 +15,18 @@ mounts, and no process of theirs left running.
       names every change the tests made since, status 1 if any
 
   --machine <folder>   the machine's folders are taken below it (default /)
-  --programs <folder>  where the tests' programs lie (a process left that
-                       runs one, or works in a test's folder, is theirs)
+  --programs <folder>  the build tree the tests run in, wherever it lies
+                       (root's cache too): theirs to change, but for the
+                       build folders named; a process left that runs a
+                       program of it, or works in a test's folder, is theirs
   --tests <prefix>     the tests' temporary folders start so (/tmp/ytest.)
   --mounts <file>      the mount table read (/proc/self/mountinfo)
 
 A file is its kind, owner, group, mode, inode, link count and a digest of
 its bytes (a link: where it leads), so a file rewritten with its time put
-back is seen. Others work on the machine meanwhile: administrators add
+back is seen; root's files at the top of its home, hidden ones too, are
+judged so. A folder of a place on another file system is walked as part
+of it; one that cannot be read is counted, saying why. Others work on the machine meanwhile: administrators add
 accounts, programs make folders in /run, people mount, tools fill their
 caches in root's home. What they did is noted, not counted; whatever a
 test or a program a test started did is counted:
@@ -32,14 +36,19 @@ test or a program a test started did is counted:
     (fanotify, each event with its directory, name and process): the
     kernel gives the process's number in the reader's namespace, 0 for a
     process outside it, when the change is made, so a process that ends
-    at once is told apart as soundly as one that lives on. A change is the
-    tests' when a process of theirs made it, or made, removed or moved the
-    folder it lies in; others' when only processes outside did; with no
+    at once is told apart as soundly as one that lives on. Each file
+    system mounted in a place is marked too. A change to a file that was
+    there is the tests' unless the report names only others for that
+    very file (the kernel names the file itself, whichever of its names,
+    a hard link elsewhere too, it came through); a file made, removed or
+    replaced is the tests' when a process of theirs did that to its name
+    or its folder, others' when only processes outside did; with no
     report of it (written through a mapping still open, the watch lost, a
     file system that gives no report) it is counted, saying why;
-  - run apart, root's hidden folders (caches and settings of tools the
-    whole machine uses) are judged by that report alone: whatever a
-    test's process changed below them is counted;
+  - run apart, below root's hidden folders (caches and settings of tools
+    the whole machine uses) that report alone tells: whatever a test's
+    process changed there, through a name there or through a hard link
+    elsewhere, is counted;
   - not run apart (ctest alone), the guard cannot tell: every change is
     counted, saying so, and root's hidden folders are compared by kind,
     owner, mode, size and change times;
@@ -160,7 +169,11 @@ def walk(top, into, how=BYTES, within=None):
     info = note(top, into, how)
     if info is None or not stat.S_ISDIR(info.st_mode) or within is not None and not within(top):
         return
-    for folder, folders, files in os.walk(top, followlinks=False):
+
+    def unread(error):
+        into.setdefault(error.filename, {})["unread"] = error.strerror
+
+    for folder, folders, files in os.walk(top, onerror=unread, followlinks=False):
         kept = []
         for name in folders:
             path = os.path.join(folder, name)
@@ -793,6 +806,9 @@ def compare(before, now, options, report, why_not):
             noted.append(line + " (by processes other than the tests')")
         else:
             changes.append("%s (%s)" % (line, why))
+    for path in sorted(new):
+        if "unread" in new[path]:
+            changes.append("not looked into: %s: %s" % (path, new[path]["unread"]))
     # Below root's hidden folders the report alone tells.
     home = home_of(options)
     unseen = why_not if report is None else report["unwatched"].get(home)

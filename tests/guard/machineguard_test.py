@@ -77,6 +77,8 @@ class GuardTest(unittest.TestCase):
         self.started = os.path.join(self.folder, "started")
         self.mounts = os.path.join(self.folder, "mountinfo")
         write(self.mounts, "22 1 8:1 / / rw,relatime - ext4 /dev/sda1 rw\n")
+        # What the guard runs in (a narrower root).
+        self.runs_guard = []
 
     def tearDown(self):
         # What another process or the fixture mounted: a test's ended with
@@ -99,7 +101,7 @@ class GuardTest(unittest.TestCase):
     def guard(self, mode, *more):
         # Not apart, even when this test runs apart among others.
         alone = {name: value for name, value in os.environ.items() if name != "YLIB_GUARD_APART"}
-        return subprocess.run([sys.executable, GUARD, mode] + self.guard_arguments(more), env=alone,
+        return subprocess.run(self.runs_guard + [sys.executable, GUARD, mode] + self.guard_arguments(more), env=alone,
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 
     def judged(self, change, *more):
@@ -167,6 +169,16 @@ class GuardTest(unittest.TestCase):
                 status, words = self.judged(change)
                 self.assertEqual(1, status, words)
                 self.assertIn(said(), words)
+
+    def test_a_folder_the_guard_cannot_read_is_counted(self):
+        # As a file system mounted by someone who lets no one else in: a
+        # folder the guard, without the right to pass over modes, cannot read.
+        sealed = os.path.join(self.machine, "run/sealed")
+        os.makedirs(sealed, mode=0)
+        self.runs_guard = ["setpriv", "--bounding-set=-dac_override,-dac_read_search"]
+        status, words = self.judged(lambda: None)
+        self.assertEqual(1, status, words)
+        self.assertIn("not looked into: %s: Permission denied" % sealed, words)
 
     def test_a_persons_session_is_not_counted(self):
         status, words = self.judged(lambda: write(os.path.join(self.machine, "run/user/1000/other.socket"), ""))
@@ -249,26 +261,24 @@ class GuardTest(unittest.TestCase):
             ("a process started and left", None, "sleep 600 </dev/null >/dev/null 2>&1 & echo $! > {started}", [],
              ["left running: process"]),
         ]
-        everything = "; ".join(command for _, _, command, _, _ in cases)
-        fixtures = [made for _, made, _, _, _ in cases if made]
         case = {name: (made, command, noted, counted) for name, made, command, noted, counted in cases}
         key, link = case["a key made in root's .ssh"], case["a file of /etc written through a hard link elsewhere"]
         # A folder on a file system that cannot be marked: whoever changes
         # it, the change is counted, saying why.
         unmarked = ["made: {machine}/run/ram/x (owner 0, mode 0o644) (its file system reports no changes"]
-        # All of it by others: noted. All of it by a test's processes:
+        # Each by another process: noted. Each by a test's process:
         # counted. A test's change while another changes the same or other
         # files at the same time: the test's alone, the other's excusing
         # nothing.
-        runs = [("by other processes", fixtures, None, everything, 0, [n for _, _, _, noted, _ in cases for n in noted],
-                 []),
-                ("by a test's processes", fixtures, everything, None, 1, [],
-                 [c for _, _, _, _, counted in cases for c in counted]),
-                ("a test's key while another adds an account", [], key[1], account, 1, accounts, key[3]),
-                ("a test's write through a hard link while another touches the file", [link[0]], link[1],
-                 "touch etc/hostname", 1, [], link[3]),
-                ("a folder on a file system that reports no changes", [lambda: self.mount("ramfs", "run/ram")], None,
-                 "echo x > run/ram/x", 1, [], unmarked)]
+        runs = [(name + ", by another process", [made] if made else [], None, command, 0, noted, [])
+                for name, made, command, noted, _ in cases]
+        runs += [(name + ", by a test's process", [made] if made else [], command, None, 1, [], counted)
+                 for name, made, command, _, counted in cases]
+        runs += [("a test's key while another adds an account", [], key[1], account, 1, accounts, key[3]),
+                 ("a test's write through a hard link while another touches the file", [link[0]], link[1],
+                  "touch etc/hostname", 1, [], link[3]),
+                 ("a folder on a file system that reports no changes", [lambda: self.mount("ramfs", "run/ram")], None,
+                  "echo x > run/ram/x", 1, [], unmarked)]
         for name, made, inside, outside, expected, noted, counted in runs:
             with self.subTest(name):
                 self.tearDown()
