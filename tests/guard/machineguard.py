@@ -26,10 +26,11 @@ A file is its kind, owner, group, mode, inode, link count and a digest of
 its bytes (a link: where it leads), so a file rewritten with its time put
 back is seen; root's files at the top of its home, hidden ones too, are
 judged so. A folder of a place on another file system is walked as part
-of it; one that cannot be read is counted, saying why. Others work on the machine meanwhile: administrators add
-accounts, programs make folders in /run, people mount, tools fill their
-caches in root's home. What they did is noted, not counted; whatever a
-test or a program a test started did is counted:
+of it; one that cannot be read is counted, saying why. Others work on the
+machine meanwhile: administrators add accounts, programs make folders in
+/run, people mount, tools fill their caches in root's home. What they
+did is noted, not counted; whatever a test or a program a test started
+did is counted:
   - run apart, the tests' processes and only theirs live in the runner's
     process namespace. The watch lives there too and reads the kernel's
     report of every change on the file systems of the places guarded
@@ -799,8 +800,8 @@ def compare(before, now, options, report, why_not):
                              if old[path].get(key) != new[path].get(key))
             line = "changed: %s: %s" % (path, what)
         key = key_at(libc, path, fsids) if path in new and report is not None else None
-        same = path in old and path in new and old[path]["inode"] == new[path]["inode"] and \
-            old[path]["kind"] == new[path]["kind"]
+        same = path in old and path in new and old[path].get("inode") == new[path].get("inode") and \
+            old[path].get("kind") == new[path].get("kind")
         why = judge(path, report, why_not, key, same)
         if why is None:
             noted.append(line + " (by processes other than the tests')")
