@@ -10,11 +10,14 @@
 #include <functional>
 #include <grp.h>
 #include <string>
+#include <thread>
 #include <vector>
 #include <time.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -577,6 +580,154 @@ TEST(FileLockTest, AKeptLockGoesOnlyAsTheHolderThatGaveUpItsRightsEnds) {
     EXPECT_EQ("none", ytest::ModeAndOwner(P("l")));
   }
   prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// Whether the keeper of the lock at path, a child of holder, is told by
+// its descriptor of holder that holder has ended: a copy of that
+// descriptor, taken from the keeper, is looked at here. False where no
+// such keeper or descriptor is found.
+bool KeeperSeesItsEnd(pid_t holder, const std::string& path) {
+  for (const pid_t keeper : ytest::ChildrenOf(holder)) {
+    if (!ytest::HoldsOpen(keeper, path)) continue;
+    const int process = int(syscall(SYS_pidfd_open, keeper, 0));
+    if (process < 0) return false;
+    const std::string fds = "/proc/" + std::to_string(keeper) + "/fd/";
+    bool ended = false;
+    for (int fd = 0; fd < 1024 && !ended; ++fd) {
+      char target[64] = {};
+      if (readlink((fds + std::to_string(fd)).c_str(), target, sizeof target - 1) <= 0 ||
+          std::string(target) != "anon_inode:[pidfd]")
+        continue;
+      const int copy = int(syscall(SYS_pidfd_getfd, process, fd, 0));
+      struct pollfd seen = {copy, POLLIN, 0};
+      ended = copy >= 0 && poll(&seen, 1, 0) == 1;
+      if (copy >= 0) close(copy);
+    }
+    close(process);
+    return ended;
+  }
+  return false;
+}
+
+// A kept lock is the process's that kept it, followed by a descriptor of
+// that process, whatever it becomes or starts: the lock stays held and its
+// file stays while the process lives on, in a program it executed (from
+// its main thread or another) or in another thread once its main thread
+// has ended. A child it started holds none of it, a program started before
+// the keeping (whose exec closed the lock's descriptor) or a copy forked
+// after: as the process ends the file goes, and another takes the lock
+// while that child still lives.
+TEST(FileLockTest, AKeptLockIsTheKeepingProcesssUntilItEndsWhateverItBecomes) {
+  const struct {
+    const char* name;
+    char end;  // 'x' executes, 'X' from another thread, 'm' its main thread ends; 'p', 'c' a child outlives it
+  } cases[] = {
+      {"executes a program", 'x'},
+      {"executes a program from another thread", 'X'},
+      {"its main thread ends first", 'm'},
+      {"a program it started before keeping outlives it", 'p'},
+      {"a copy of it forked after keeping outlives it", 'c'},
+  };
+  // Reads a line from the test, having said it runs: what the process
+  // executes. A child started as a program reads until the test's end.
+  static const char* const kWaits[] = {"/bin/sh", "sh", "-c", "echo; read line", nullptr};
+  static const char* const kReads[] = {"/bin/sh", "sh", "-c", "cat >/dev/null", nullptr};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int ready[2], go[2], stay[2];
+    ASSERT_EQ(0, pipe(ready));
+    ASSERT_EQ(0, pipe(go));
+    ASSERT_EQ(0, pipe(stay));
+    const pid_t child = fork();
+    if (child == 0) {
+      close(stay[1]);
+      // A child that waits until the test closes its end of stay.
+      const auto outliver = [&](bool program) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+          if (dup2(stay[0], 0) != 0) _exit(1);
+          if (program) execv(kReads[0], const_cast<char* const*>(kReads + 1));
+          char byte;
+          while (read(0, &byte, 1) > 0) {
+          }
+          _exit(0);
+        }
+        return pid;
+      };
+      FileLock held;
+      pid_t outlives = 0;
+      if (TryIn(held) != 0) _exit(1);
+      if (c.end == 'p') outlives = outliver(true);
+      if (held.KeepWithTheseRights() != 0) _exit(1);
+      if (c.end == 'c') outlives = outliver(false);
+      char byte = 0;
+      if (write(ready[1], &outlives, sizeof outlives) != sizeof outlives || read(go[0], &byte, 1) != 1) _exit(1);
+      const auto execute = [&] {
+        if (dup2(go[0], 0) == 0 && dup2(ready[1], 1) == 1) execv(kWaits[0], const_cast<char* const*>(kWaits + 1));
+        _exit(1);
+      };
+      if (c.end == 'x') execute();
+      if (c.end == 'X') std::thread(execute).join();
+      if (c.end == 'm') {
+        std::thread([&] {
+          char line[2];
+          if (write(ready[1], "\n", 1) == 1 && read(go[0], line, 2) > 0) _exit(0);
+          _exit(1);
+        }).detach();
+        // This thread alone; the process lives on in the other.
+        syscall(SYS_exit, 0);
+      }
+      _exit(0);
+    }
+    close(stay[0]);
+    close(ready[1]);
+    close(go[0]);
+    pid_t outlives = 0;
+    ASSERT_EQ(ssize_t(sizeof outlives), read(ready[0], &outlives, sizeof outlives));
+    const int outliving = outlives > 0 ? int(syscall(SYS_pidfd_open, outlives, 0)) : -1;
+    EXPECT_EQ(c.end == 'p' || c.end == 'c', outliving >= 0);
+    FileLock other;
+    EXPECT_EQ(EWOULDBLOCK, TryIn(other));
+    if (outliving >= 0) {
+      EXPECT_FALSE(ytest::HoldsOpen(outlives, P("l")));
+    }
+    ASSERT_EQ(1, write(go[1], "g", 1));
+    if (c.end == 'x' || c.end == 'X' || c.end == 'm') {
+      char said = 0;
+      ASSERT_EQ(1, read(ready[0], &said, 1));
+      // Said by the program executed, or by the other thread, which waits
+      // here until the main thread has ended.
+      if (c.end == 'm') {
+        EXPECT_TRUE(ytest::WaitUntil([&] { return ytest::ProcessState(child) == 'Z'; })) << "the main thread ended";
+      }
+      // The process lives on: held, its file there, and its keeper is
+      // not told otherwise.
+      EXPECT_FALSE(KeeperSeesItsEnd(child, P("l")));
+      EXPECT_EQ(EWOULDBLOCK, TryIn(other));
+      EXPECT_EQ(kText, ytest::ReadFile(P("l")));
+      ASSERT_EQ(2, write(go[1], "e\n", 2));
+    }
+    int status = -1;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_TRUE(ytest::AwaitLockHolders(ytest::TempDir()));
+    EXPECT_EQ("none", ytest::ModeAndOwner(P("l")));
+    EXPECT_EQ(0, TryIn(other));
+    other.Release(true);
+    if (outliving >= 0) {
+      // Still there, ended now.
+      struct pollfd ended = {outliving, POLLIN, 0};
+      EXPECT_EQ(0, poll(&ended, 1, 0));
+      close(stay[1]);
+      EXPECT_EQ(1, poll(&ended, 1, 120 * 1000));
+      close(outliving);
+    } else {
+      close(stay[1]);
+    }
+    close(ready[0]);
+    close(go[1]);
+  }
 }
 
 }  // namespace
