@@ -10,7 +10,6 @@
 #include <functional>
 #include <grp.h>
 #include <string>
-#include <thread>
 #include <vector>
 #include <time.h>
 #include <poll.h>
@@ -22,6 +21,7 @@
 #include <unistd.h>
 
 #include "tests/support/YHeldDescriptors.h"
+#include "tests/support/YProcessEnds.h"
 #include "tests/support/YRootsSockets.h"
 #include "tests/support/YTestSupport.h"
 
@@ -620,7 +620,7 @@ bool KeeperSeesItsEnd(pid_t holder, const std::string& path) {
 TEST(FileLockTest, AKeptLockIsTheKeepingProcesssUntilItEndsWhateverItBecomes) {
   const struct {
     const char* name;
-    char end;  // 'x' executes, 'X' from another thread, 'm' its main thread ends; 'p', 'c' a child outlives it
+    char end;  // as ytest::ProcessEnds takes it; 'p', 'c': a child outlives it
   } cases[] = {
       {"executes a program", 'x'},
       {"executes a program from another thread", 'X'},
@@ -628,84 +628,35 @@ TEST(FileLockTest, AKeptLockIsTheKeepingProcesssUntilItEndsWhateverItBecomes) {
       {"a program it started before keeping outlives it", 'p'},
       {"a copy of it forked after keeping outlives it", 'c'},
   };
-  // Reads a line from the test, having said it runs: what the process
-  // executes. A child started as a program reads until the test's end.
-  static const char* const kWaits[] = {"/bin/sh", "sh", "-c", "echo; read line", nullptr};
-  static const char* const kReads[] = {"/bin/sh", "sh", "-c", "cat >/dev/null", nullptr};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    int ready[2], go[2], stay[2];
-    ASSERT_EQ(0, pipe(ready));
-    ASSERT_EQ(0, pipe(go));
-    ASSERT_EQ(0, pipe(stay));
+    ytest::ProcessEnds ends;
     const pid_t child = fork();
     if (child == 0) {
-      close(stay[1]);
-      // A child that waits until the test closes its end of stay.
-      const auto outliver = [&](bool program) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-          if (dup2(stay[0], 0) != 0) _exit(1);
-          if (program) execv(kReads[0], const_cast<char* const*>(kReads + 1));
-          char byte;
-          while (read(0, &byte, 1) > 0) {
-          }
-          _exit(0);
-        }
-        return pid;
-      };
       FileLock held;
-      pid_t outlives = 0;
+      pid_t outliving = 0;
       if (TryIn(held) != 0) _exit(1);
-      if (c.end == 'p') outlives = outliver(true);
+      if (c.end == 'p') outliving = ends.StartOutliving(true);
       if (held.KeepWithTheseRights() != 0) _exit(1);
-      if (c.end == 'c') outlives = outliver(false);
-      char byte = 0;
-      if (write(ready[1], &outlives, sizeof outlives) != sizeof outlives || read(go[0], &byte, 1) != 1) _exit(1);
-      const auto execute = [&] {
-        if (dup2(go[0], 0) == 0 && dup2(ready[1], 1) == 1) execv(kWaits[0], const_cast<char* const*>(kWaits + 1));
-        _exit(1);
-      };
-      if (c.end == 'x') execute();
-      if (c.end == 'X') std::thread(execute).join();
-      if (c.end == 'm') {
-        std::thread([&] {
-          char line[2];
-          if (write(ready[1], "\n", 1) == 1 && read(go[0], line, 2) > 0) _exit(0);
-          _exit(1);
-        }).detach();
-        // This thread alone; the process lives on in the other.
-        syscall(SYS_exit, 0);
-      }
-      _exit(0);
+      if (c.end == 'c') outliving = ends.StartOutliving(false);
+      ends.End(c.end, outliving);
     }
-    close(stay[0]);
-    close(ready[1]);
-    close(go[0]);
-    pid_t outlives = 0;
-    ASSERT_EQ(ssize_t(sizeof outlives), read(ready[0], &outlives, sizeof outlives));
-    const int outliving = outlives > 0 ? int(syscall(SYS_pidfd_open, outlives, 0)) : -1;
-    EXPECT_EQ(c.end == 'p' || c.end == 'c', outliving >= 0);
+    const pid_t outliving = ends.Told();
+    ASSERT_LE(0, outliving);
+    EXPECT_EQ(c.end == 'p' || c.end == 'c', outliving > 0);
     FileLock other;
     EXPECT_EQ(EWOULDBLOCK, TryIn(other));
-    if (outliving >= 0) {
-      EXPECT_FALSE(ytest::HoldsOpen(outlives, P("l")));
+    if (outliving > 0) {
+      EXPECT_FALSE(ytest::HoldsOpen(outliving, P("l")));
     }
-    ASSERT_EQ(1, write(go[1], "g", 1));
-    if (c.end == 'x' || c.end == 'X' || c.end == 'm') {
-      char said = 0;
-      ASSERT_EQ(1, read(ready[0], &said, 1));
-      // Said by the program executed, or by the other thread, which waits
-      // here until the main thread has ended.
-      if (c.end == 'm') {
-        EXPECT_TRUE(ytest::WaitUntil([&] { return ytest::ProcessState(child) == 'Z'; })) << "the main thread ended";
-      }
+    ASSERT_TRUE(ends.Go(c.end, child));
+    if (outliving == 0) {
       // The process lives on: held, its file there, and its keeper is
       // not told otherwise.
       EXPECT_FALSE(KeeperSeesItsEnd(child, P("l")));
       EXPECT_EQ(EWOULDBLOCK, TryIn(other));
       EXPECT_EQ(kText, ytest::ReadFile(P("l")));
-      ASSERT_EQ(2, write(go[1], "e\n", 2));
+      ASSERT_TRUE(ends.Let());
     }
     int status = -1;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -715,18 +666,9 @@ TEST(FileLockTest, AKeptLockIsTheKeepingProcesssUntilItEndsWhateverItBecomes) {
     EXPECT_EQ("none", ytest::ModeAndOwner(P("l")));
     EXPECT_EQ(0, TryIn(other));
     other.Release(true);
-    if (outliving >= 0) {
-      // Still there, ended now.
-      struct pollfd ended = {outliving, POLLIN, 0};
-      EXPECT_EQ(0, poll(&ended, 1, 0));
-      close(stay[1]);
-      EXPECT_EQ(1, poll(&ended, 1, 120 * 1000));
-      close(outliving);
-    } else {
-      close(stay[1]);
+    if (outliving > 0) {
+      EXPECT_TRUE(ends.EndOutliving(outliving)) << "it lived on as the lock went";
     }
-    close(ready[0]);
-    close(go[1]);
   }
 }
 

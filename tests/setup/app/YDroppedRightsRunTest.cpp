@@ -711,4 +711,76 @@ TEST_F(YDroppedRightsRunTest, NothingThePersonsCodeInTheRunDoesLetsGoOfItsLocksW
     }
 }
 
+// The person's own look ends the run's process otherwise than the run
+// would: it executes a program of theirs, or leaves the process to another
+// thread as the thread that loaded it ends, or starts a program that
+// outlives the run. The run's locks are its process's: while the process
+// lives on (in the program, in the other thread) they stay held and their
+// files stay, and a concurrent run is refused; they go as the process ends,
+// not with the program that outlives it, which holds none of them.
+TEST_F(YDroppedRightsRunTest, TheRunsLocksAreItsProcesssWhateverItsPersonsCodeMakesOfIt) {
+    const std::string persons = ytest::RootDir() + "/persons", product = persons + "/Product";
+    fs::create_directories(persons);
+    ASSERT_EQ(0, chown(persons.c_str(), kPerson, kPerson));
+    WriteHeld(home + "/end.sh", "end");
+    const std::string program = OlderProductsInstaller(product);
+    const std::string look = home + "/look.so", repository = personslook::RepositoryBelow(home);
+    ASSERT_NE("", repository);
+    personslook::PlantLook(repository, YROOTS_SOCKETS_MODULE, look, "Look",
+                           std::string(YBUILD_DIR) + "/gui/style/builtinstyle/ystyle.yrf");
+    PersonOwnsTheirHome();
+    const struct {
+        const char* name;
+        char end;           // what the look does, as its module reads it
+        const char* done;   // what it noted
+    } cases[] = {
+        {"executes a program", 'x', "executes\n"},
+        {"its main thread ends first", 'm', "the main thread ends\n"},
+        {"a program it started outlives it", 'o', "started\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(product);
+        ytest::WriteFile(look + ".do", std::string(1, c.end) + home + "/end.sh\n");
+        fs::remove(look + ".done");
+        const Started run = Start(program, {"YLIB_WS=headless"}, kOlderProductScript);
+        ASSERT_TRUE(WaitHeld(run, "end")) << Finish(run).output;
+        EXPECT_EQ(c.done, ytest::ReadFile(look + ".done"));
+        const pid_t end = NotedProcess("end");
+        if (c.end == 'x') {
+            EXPECT_EQ(run.pid, end) << "the run's process runs the program";
+        }
+        if (c.end == 'm') {
+            EXPECT_TRUE(ytest::WaitUntil([&] { return ytest::ProcessState(run.pid) == 'Z'; }))
+                << "the run's main thread ended, its process lives on";
+        }
+        if (c.end == 'o') {
+            ASSERT_TRUE(WaitHeld(run, "older")) << Finish(run).output;
+        }
+        std::vector<std::string> locks = LockFiles();
+        const std::vector<std::string> products = LockFiles(ytest::RootDir());
+        locks.insert(locks.end(), products.begin(), products.end());
+        EXPECT_FALSE(locks.empty());
+        for (const std::string& lock : locks) EXPECT_EQ("0600 0", ytest::ModeAndOwner(lock));
+        const commandrun::Outcome refused = Finish(Start(program, {"YLIB_WS=headless"}, ""));
+        EXPECT_EQ(kSetupFailed, refused.status) << refused.output;
+        EXPECT_NE(std::string::npos, refused.output.find("Another run of the installer is working on"))
+            << refused.output;
+        for (const std::string& lock : locks) EXPECT_TRUE(fs::exists(lock)) << lock;
+        LetGo(c.end == 'o' ? "older" : "end");
+        const commandrun::Outcome outcome = Finish(run);
+        EXPECT_EQ(c.end == 'o' ? int(kSetupDone) : 0, outcome.status) << outcome.output;
+        EXPECT_TRUE(ytest::AwaitLockHolders(ytest::RootDir()));
+        for (const std::string& folder : {ytest::RootDir() + "/run", ytest::RootDir()})
+            EXPECT_EQ(std::vector<std::string>{}, LockFiles(folder));
+        if (c.end == 'o') {
+            // Still there as the locks went; this process's child now.
+            EXPECT_NE(0, ytest::ProcessState(end));
+            EXPECT_NE('Z', ytest::ProcessState(end));
+            LetGo("end");
+            EXPECT_EQ(end, waitpid(end, nullptr, 0));
+        }
+    }
+}
+
 }  // namespace
