@@ -662,7 +662,7 @@ TEST(FileLockTest, AKeptLockIsTheKeepingProcesssUntilItEndsWhateverItBecomes) {
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    EXPECT_TRUE(ytest::AwaitLockHolders(ytest::TempDir()));
+    EXPECT_EQ("", ytest::AwaitLockHolders(ytest::TempDir()));
     EXPECT_EQ("none", ytest::ModeAndOwner(P("l")));
     EXPECT_EQ(0, TryIn(other));
     other.Release(true);

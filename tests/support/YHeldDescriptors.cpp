@@ -196,7 +196,7 @@ std::vector<std::string> HeldBeyond(pid_t pid, uid_t uid, gid_t gid) {
 }
 
 
-bool AwaitLockHolders(const std::string& folder) {
+std::string AwaitLockHolders(const std::string& folder) {
   std::set<std::pair<dev_t, ino_t>> files;
   std::error_code error;
   for (auto entry = std::filesystem::recursive_directory_iterator(folder, error);
@@ -207,17 +207,21 @@ bool AwaitLockHolders(const std::string& folder) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   for (;;) {
     pid_t holder = 0;
+    std::string held;
     DIR* proc = opendir("/proc");
-    if (proc == nullptr) return false;
+    if (proc == nullptr) return "/proc cannot be read";
     while (const dirent* entry = readdir(proc)) {
       const pid_t pid = pid_t(std::atol(entry->d_name));
       if (pid <= 0 || pid == getpid()) continue;
-      for (const Held& held : NamedDescriptors(pid))
-        if (held.locked && files.count({held.device, held.inode}) != 0) holder = pid;
+      for (const Held& h : NamedDescriptors(pid))
+        if (h.locked && files.count({h.device, h.inode}) != 0) {
+          holder = pid;
+          held = h.path;
+        }
       if (holder != 0) break;
     }
     closedir(proc);
-    if (holder == 0) return true;
+    if (holder == 0) return "";
     // Its own end, followed by a descriptor of it: a process that ended
     // meanwhile is looked for again above, never waited for by number.
     const int ended = int(syscall(SYS_pidfd_open, holder, 0));
@@ -226,7 +230,14 @@ bool AwaitLockHolders(const std::string& folder) {
     struct pollfd wait = {ended, POLLIN, 0};
     const int ready = left.count() > 0 ? poll(&wait, 1, int(left.count())) : 0;
     close(ended);
-    if (ready == 0) return false;
+    if (ready == 0) {
+      std::ifstream command("/proc/" + std::to_string(holder) + "/cmdline");
+      std::string line;
+      std::getline(command, line);
+      std::replace(line.begin(), line.end(), '\0', ' ');
+      return "process " + std::to_string(holder) + " (" + line + ", state " + std::string(1, ProcessState(holder)) +
+             ") holds the lock of " + held;
+    }
   }
 }
 

@@ -25,9 +25,9 @@ bool HoldsOpen(pid_t pid, const std::string& path);
 // folder: a run's keeper lets go of the run's lock, removing its file, a
 // moment after the run has ended, so a test that looks for the file or
 // its folder waits for this first. Each holder is waited for by a
-// descriptor of its own, up to a generous deadline; false where one held
-// on past it.
-bool AwaitLockHolders(const std::string& folder);
+// descriptor of its own, up to a generous deadline. Empty, or the process
+// that held on past it and what it holds.
+std::string AwaitLockHolders(const std::string& folder);
 
 // Each file or folder that process pid holds a descriptor of which the user
 // uid (group gid, no other groups) could not open themselves with the same

@@ -191,6 +191,22 @@ protected:
         return program;
     }
 
+    // That installer for a product in a folder of the person's outside their
+    // home, with the person's own look planted in their home at look: the
+    // module that acts as the run loads it, as look + ".do" says.
+    std::string InstallerWithPersonsLook(const std::string& product, const std::string& look) {
+        const std::string persons = fs::path(product).parent_path().string();
+        fs::create_directories(persons);
+        EXPECT_EQ(0, chown(persons.c_str(), kPerson, kPerson));
+        const std::string program = OlderProductsInstaller(product);
+        const std::string repository = personslook::RepositoryBelow(home);
+        EXPECT_NE("", repository);
+        personslook::PlantLook(repository, YROOTS_SOCKETS_MODULE, look, "Look",
+                               std::string(YBUILD_DIR) + "/gui/style/builtinstyle/ystyle.yrf");
+        PersonOwnsTheirHome();
+        return program;
+    }
+
     // The run's children that kept root's rights: the keeper of its lock.
     std::vector<pid_t> KeepersOf(pid_t run) {
         std::vector<pid_t> keepers;
@@ -659,15 +675,8 @@ TEST_F(YDroppedRightsRunTest, TheKeeperIsNotTheOutOfMemoryKillersChoice) {
 // stay: a concurrent run on the product is refused. Once the run has ended,
 // whole or killed, the locks go with their files.
 TEST_F(YDroppedRightsRunTest, NothingThePersonsCodeInTheRunDoesLetsGoOfItsLocksWhileItLives) {
-    const std::string persons = ytest::RootDir() + "/persons", product = persons + "/Product";
-    fs::create_directories(persons);
-    ASSERT_EQ(0, chown(persons.c_str(), kPerson, kPerson));
-    const std::string program = OlderProductsInstaller(product);
-    const std::string look = home + "/look.so", repository = personslook::RepositoryBelow(home);
-    ASSERT_NE("", repository);
-    personslook::PlantLook(repository, YROOTS_SOCKETS_MODULE, look, "Look",
-                           std::string(YBUILD_DIR) + "/gui/style/builtinstyle/ystyle.yrf");
-    PersonOwnsTheirHome();
+    const std::string product = ytest::RootDir() + "/persons/Product", look = home + "/look.so";
+    const std::string program = InstallerWithPersonsLook(product, look);
     const struct {
         const char* name;
         char word;  // the byte sent, 'c' closes
@@ -719,16 +728,9 @@ TEST_F(YDroppedRightsRunTest, NothingThePersonsCodeInTheRunDoesLetsGoOfItsLocksW
 // files stay, and a concurrent run is refused; they go as the process ends,
 // not with the program that outlives it, which holds none of them.
 TEST_F(YDroppedRightsRunTest, TheRunsLocksAreItsProcesssWhateverItsPersonsCodeMakesOfIt) {
-    const std::string persons = ytest::RootDir() + "/persons", product = persons + "/Product";
-    fs::create_directories(persons);
-    ASSERT_EQ(0, chown(persons.c_str(), kPerson, kPerson));
+    const std::string product = ytest::RootDir() + "/persons/Product", look = home + "/look.so";
     WriteHeld(home + "/end.sh", "end");
-    const std::string program = OlderProductsInstaller(product);
-    const std::string look = home + "/look.so", repository = personslook::RepositoryBelow(home);
-    ASSERT_NE("", repository);
-    personslook::PlantLook(repository, YROOTS_SOCKETS_MODULE, look, "Look",
-                           std::string(YBUILD_DIR) + "/gui/style/builtinstyle/ystyle.yrf");
-    PersonOwnsTheirHome();
+    const std::string program = InstallerWithPersonsLook(product, look);
     const struct {
         const char* name;
         char end;           // what the look does, as its module reads it
@@ -770,7 +772,7 @@ TEST_F(YDroppedRightsRunTest, TheRunsLocksAreItsProcesssWhateverItsPersonsCodeMa
         LetGo(c.end == 'o' ? "older" : "end");
         const commandrun::Outcome outcome = Finish(run);
         EXPECT_EQ(c.end == 'o' ? int(kSetupDone) : 0, outcome.status) << outcome.output;
-        EXPECT_TRUE(ytest::AwaitLockHolders(ytest::RootDir()));
+        EXPECT_EQ("", ytest::AwaitLockHolders(ytest::RootDir()));
         for (const std::string& folder : {ytest::RootDir() + "/run", ytest::RootDir()})
             EXPECT_EQ(std::vector<std::string>{}, LockFiles(folder));
         if (c.end == 'o') {

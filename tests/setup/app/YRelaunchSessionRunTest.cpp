@@ -380,7 +380,7 @@ TEST_F(YRelaunchSessionRunTest, PkexecTypedBeforeTheInstallerNamesTheRoadThatWor
                                "' YLIB_WS_SCRIPT_WAIT=300 DISPLAY=:99 LANG=C.UTF-8 ";
     // The lock files left once their keepers have ended.
     const auto locks = [&]() {
-        EXPECT_TRUE(ytest::AwaitLockHolders(ytest::TempDir()));
+        EXPECT_EQ("", ytest::AwaitLockHolders(ytest::TempDir()));
         std::vector<std::string> found;
         for (const auto& entry : fs::recursive_directory_iterator(ytest::TempDir()))
             if (entry.path().filename().string().rfind(".ysetup-lock-", 0) == 0) found.push_back(entry.path());

@@ -1530,7 +1530,7 @@ TEST(YInstallLockTest, ALockKeptPastGivingUpRightsIsTheRunsUntilItEnds) {
         while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
         EXPECT_EQ(0, status);
-        EXPECT_TRUE(ytest::AwaitLockHolders(ytest::RootDir() + "/run"));
+        EXPECT_EQ("", ytest::AwaitLockHolders(ytest::RootDir() + "/run"));
         EXPECT_EQ("none", ytest::ModeAndOwner(lock));
         EXPECT_FALSE(fs::exists(main + "/setup.state"));
         if (outliving > 0) {
