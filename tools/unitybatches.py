@@ -27,6 +27,9 @@ new noexcept not nullptr operator or override private protected public register 
 short signed sizeof static static_assert static_cast struct switch template this thread_local throw
 true try typedef typeid typename union unsigned using virtual void volatile wchar_t while""".split())
 
+# Keywords that end the type of a declaration.
+TYPE_WORDS = set("auto bool char char16_t char32_t double float int long short signed unsigned void wchar_t".split())
+
 # Test macros whose first argument names nothing at namespace scope.
 TEST_MACROS = {"TEST", "TEST_F", "TEST_P", "TYPED_TEST", "TYPED_TEST_P", "TYPED_TEST_SUITE",
                "TYPED_TEST_SUITE_P", "REGISTER_TYPED_TEST_SUITE_P", "INSTANTIATE_TEST_SUITE_P",
@@ -161,6 +164,7 @@ def scan(path):
     with open(path, encoding="utf-8", errors="replace") as f:
         toks, macros, includes = tokens(f.read())
     names, usings = set(), set()
+    redeclared = declared_in_blocks(toks)
     i, stmt = 0, []
     while i < len(toks):
         kind, t = toks[i]
@@ -199,7 +203,45 @@ def scan(path):
             continue
         stmt.append(toks[i])
         i += 1
-    return names, usings, macros, includes
+    return names, usings, macros, includes, redeclared
+
+
+def declared_in_blocks(toks):
+    """Names declared in a function's body as functions or extern variables:
+    `int Twice(int);`, `extern int count;`. Read loosely (a local object
+    built with arguments looks the same), which only keeps files apart."""
+    found, frames, head = set(), [], []
+    for k, (kind, t) in enumerate(toks):
+        if t == "{":
+            words = [w for _, w in head]
+            if frames and frames[-1]:
+                frames.append(True)
+            elif any(w in ("class", "struct", "union", "enum", "namespace", "extern") for w in words):
+                frames.append(False)
+            else:
+                # A body after a parameter list, its qualifiers or a try.
+                frames.append(")" in words and words[-1] not in ("=", ",", "(") or words[-1:] == ["try"])
+            head = []
+            continue
+        if t == "}":
+            if frames:
+                frames.pop()
+            head = []
+            continue
+        if t == ";":
+            head = []
+            continue
+        head.append((kind, t))
+        if not frames or not frames[-1] or kind != "id" or t in KEYWORDS or k + 1 >= len(toks):
+            continue
+        # One declarator's * or & (a && is read as two & and is no type).
+        before = k - 1 if toks[k - 1][1] not in ("*", "&") else k - 2
+        prev_kind, prev = toks[before]
+        typed = prev_kind == "id" and (prev not in KEYWORDS or prev in TYPE_WORDS)
+        following = toks[k + 1][1]
+        if typed and (following == "(" or (following in (";", "[") and ("id", "extern") in head)):
+            found.add(t)
+    return found
 
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -212,7 +254,7 @@ def header(path):
     if path in _headers:
         return _headers[path]
     _headers[path] = ({}, set())  # an include cycle adds nothing
-    names, usings, macros, includes = scan(path)
+    names, usings, macros, includes, _ = scan(path)
     decls = {}
     for name in list(names) + macros:
         decls.setdefault(name.partition(" = ")[0], set()).add(path)
@@ -243,8 +285,9 @@ def resolve(path, includes):
 
 
 def declarations(path):
-    """(declarations {name: origins}, using-directives, must compile alone)."""
-    names, usings, macros, includes = scan(path)
+    """(declarations {name: origins}, using-directives, must compile alone,
+    names it declares as functions or extern variables in any scope)."""
+    names, usings, macros, includes, redeclared = scan(path)
     decls = {}
     for name in names:
         add(decls, name, path)
@@ -254,7 +297,7 @@ def declarations(path):
         for name, origins in sub_decls.items():
             decls.setdefault(name, set()).update(origins)
         usings |= sub_usings
-    return decls, frozenset(usings), bool(macros)
+    return decls, frozenset(usings), bool(macros), redeclared
 
 
 def shareable(origins):
@@ -263,41 +306,58 @@ def shareable(origins):
     return len(origins) == 1 or not own or (len(own) == 1 and own[0].startswith("= using "))
 
 
-def fits(batch, usings, decls):
-    # A name both see must come from headers or be the same alias.
-    return batch[0] == usings and all(
-        shareable(batch[1][name] | origins) for name, origins in decls.items() if name in batch[1])
+class Unit:
+    """A file, or a batch of files, as the batching sees it: its using-
+    directives, what it declares and reads from project headers, the names
+    its files declare themselves, and those they declare as functions or
+    extern variables in any scope."""
 
+    def __init__(self, path):
+        self.decls, self.usings, self.alone, self.redeclared = declarations(path)
+        self.own = {name for name, origins in self.decls.items() if path in origins}
+        self.decls = {name: set(origins) for name, origins in self.decls.items()}
+        self.files = [path]
 
-def join(batch, decls, path):
-    for name, origins in decls.items():
-        batch[1].setdefault(name, set()).update(origins)
-    batch[2].append(path)
+    def fits(self, other):
+        # A name both see must come from headers or be the same alias; and
+        # neither declares a function or variable again, in a block too,
+        # that the other declares itself: the declaration would take the
+        # batch-mate's linkage (its file static's) and not link alone.
+        return self.usings == other.usings and all(
+            shareable(self.decls[name] | origins) for name, origins in other.decls.items() if name in self.decls) \
+            and not (self.own & other.redeclared) and not (other.own & self.redeclared)
+
+    def join(self, other):
+        for name, origins in other.decls.items():
+            self.decls.setdefault(name, set()).update(origins)
+        self.own |= other.own
+        self.redeclared |= other.redeclared
+        self.files += other.files
+        other.files = []
 
 
 def main():
     size = int(sys.argv[1])
-    batches = []  # [usings, declarations, files]
+    batches = []
     for path in sorted(sys.argv[2:], key=lambda p: p.rsplit("/", 1)[-1]):
-        decls, usings, alone = declarations(path)
-        if alone or size < 2:
+        unit = Unit(path)
+        if unit.alone or size < 2:
             continue
         for batch in batches:
-            if len(batch[2]) < size and fits(batch, usings, decls):
-                join(batch, decls, path)
+            if len(batch.files) < size and batch.fits(unit):
+                batch.join(unit)
                 break
         else:
-            batches.append([usings, {n: set(o) for n, o in decls.items()}, [path]])
+            batches.append(unit)
     # A file left alone joins the smallest batch it fits, even a full one.
-    for single in [b for b in batches if len(b[2]) == 1]:
-        others = sorted((b for b in batches if b is not single and b[2] and fits(b, single[0], single[1])),
-                        key=lambda b: len(b[2]))
+    for single in [b for b in batches if len(b.files) == 1]:
+        others = sorted((b for b in batches if b is not single and b.files and b.fits(single)),
+                        key=lambda b: len(b.files))
         if others:
-            join(others[0], single[1], single[2][0])
-            single[2] = []
+            others[0].join(single)
     for number, batch in enumerate(batches):
-        if len(batch[2]) > 1:
-            for path in batch[2]:
+        if len(batch.files) > 1:
+            for path in batch.files:
                 print(number, path)
 
 

@@ -12,13 +12,16 @@
 #include <string>
 #include <vector>
 #include <time.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/support/YHeldDescriptors.h"
+#include "tests/support/YProcessEnds.h"
 #include "tests/support/YRootsSockets.h"
 #include "tests/support/YTestSupport.h"
 
@@ -577,6 +580,96 @@ TEST(FileLockTest, AKeptLockGoesOnlyAsTheHolderThatGaveUpItsRightsEnds) {
     EXPECT_EQ("none", ytest::ModeAndOwner(P("l")));
   }
   prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// Whether the keeper of the lock at path, a child of holder, is told by
+// its descriptor of holder that holder has ended: a copy of that
+// descriptor, taken from the keeper, is looked at here. False where no
+// such keeper or descriptor is found.
+bool KeeperSeesItsEnd(pid_t holder, const std::string& path) {
+  for (const pid_t keeper : ytest::ChildrenOf(holder)) {
+    if (!ytest::HoldsOpen(keeper, path)) continue;
+    const int process = int(syscall(SYS_pidfd_open, keeper, 0));
+    if (process < 0) return false;
+    const std::string fds = "/proc/" + std::to_string(keeper) + "/fd/";
+    bool ended = false;
+    for (int fd = 0; fd < 1024 && !ended; ++fd) {
+      char target[64] = {};
+      if (readlink((fds + std::to_string(fd)).c_str(), target, sizeof target - 1) <= 0 ||
+          std::string(target) != "anon_inode:[pidfd]")
+        continue;
+      const int copy = int(syscall(SYS_pidfd_getfd, process, fd, 0));
+      struct pollfd seen = {copy, POLLIN, 0};
+      ended = copy >= 0 && poll(&seen, 1, 0) == 1;
+      if (copy >= 0) close(copy);
+    }
+    close(process);
+    return ended;
+  }
+  return false;
+}
+
+// A kept lock is the process's that kept it, followed by a descriptor of
+// that process, whatever it becomes or starts: the lock stays held and its
+// file stays while the process lives on, in a program it executed (from
+// its main thread or another) or in another thread once its main thread
+// has ended. A child it started holds none of it, a program started before
+// the keeping (whose exec closed the lock's descriptor) or a copy forked
+// after: as the process ends the file goes, and another takes the lock
+// while that child still lives.
+TEST(FileLockTest, AKeptLockIsTheKeepingProcesssUntilItEndsWhateverItBecomes) {
+  const struct {
+    const char* name;
+    char end;  // as ytest::ProcessEnds takes it; 'p', 'c': a child outlives it
+  } cases[] = {
+      {"executes a program", 'x'},
+      {"executes a program from another thread", 'X'},
+      {"its main thread ends first", 'm'},
+      {"a program it started before keeping outlives it", 'p'},
+      {"a copy of it forked after keeping outlives it", 'c'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ytest::ProcessEnds ends;
+    const pid_t child = fork();
+    if (child == 0) {
+      FileLock held;
+      pid_t outliving = 0;
+      if (TryIn(held) != 0) _exit(1);
+      if (c.end == 'p') outliving = ends.StartOutliving(true);
+      if (held.KeepWithTheseRights() != 0) _exit(1);
+      if (c.end == 'c') outliving = ends.StartOutliving(false);
+      ends.End(c.end, outliving);
+    }
+    const pid_t outliving = ends.Told();
+    ASSERT_LE(0, outliving);
+    EXPECT_EQ(c.end == 'p' || c.end == 'c', outliving > 0);
+    FileLock other;
+    EXPECT_EQ(EWOULDBLOCK, TryIn(other));
+    if (outliving > 0) {
+      EXPECT_FALSE(ytest::HoldsOpen(outliving, P("l")));
+    }
+    ASSERT_TRUE(ends.Go(c.end, child));
+    if (outliving == 0) {
+      // The process lives on: held, its file there, and its keeper is
+      // not told otherwise.
+      EXPECT_FALSE(KeeperSeesItsEnd(child, P("l")));
+      EXPECT_EQ(EWOULDBLOCK, TryIn(other));
+      EXPECT_EQ(kText, ytest::ReadFile(P("l")));
+      ASSERT_TRUE(ends.Let());
+    }
+    int status = -1;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ("", ytest::AwaitLockHolders(ytest::TempDir()));
+    EXPECT_EQ("none", ytest::ModeAndOwner(P("l")));
+    EXPECT_EQ(0, TryIn(other));
+    other.Release(true);
+    if (outliving > 0) {
+      EXPECT_TRUE(ends.EndOutliving(outliving)) << "it lived on as the lock went";
+    }
+  }
 }
 
 }  // namespace

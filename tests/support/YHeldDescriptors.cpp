@@ -3,15 +3,21 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sched.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <utility>
 
 #include "tests/support/YTestSupport.h"
 
@@ -25,6 +31,7 @@ struct Held {
   int flags = 0;
   dev_t device = 0;
   ino_t inode = 0;
+  bool locked = false;  // the file's lock is held through it
 };
 
 std::string AccessText(int flags) {
@@ -55,7 +62,10 @@ std::vector<Held> NamedDescriptors(pid_t pid) {
     std::ifstream info(base + "/fdinfo/" + entry->d_name);
     std::string line;
     while (std::getline(info, line))
-      if (line.rfind("flags:", 0) == 0) held.flags = int(std::strtol(line.c_str() + 6, nullptr, 8));
+      if (line.rfind("flags:", 0) == 0)
+        held.flags = int(std::strtol(line.c_str() + 6, nullptr, 8));
+      else if (line.rfind("lock:", 0) == 0)
+        held.locked = true;
     struct stat st;
     if (stat((base + "/fd/" + entry->d_name).c_str(), &st) != 0) continue;
     held.device = st.st_dev;
@@ -183,6 +193,52 @@ std::vector<std::string> HeldBeyond(pid_t pid, uid_t uid, gid_t gid) {
   std::string line;
   while (std::getline(in, line)) lines.push_back(line);
   return lines;
+}
+
+
+std::string AwaitLockHolders(const std::string& folder) {
+  std::set<std::pair<dev_t, ino_t>> files;
+  std::error_code error;
+  for (auto entry = std::filesystem::recursive_directory_iterator(folder, error);
+       !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+    struct stat st;
+    if (lstat(entry->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) files.insert({st.st_dev, st.st_ino});
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  for (;;) {
+    pid_t holder = 0;
+    std::string held;
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) return "/proc cannot be read";
+    while (const dirent* entry = readdir(proc)) {
+      const pid_t pid = pid_t(std::atol(entry->d_name));
+      if (pid <= 0 || pid == getpid()) continue;
+      for (const Held& h : NamedDescriptors(pid))
+        if (h.locked && files.count({h.device, h.inode}) != 0) {
+          holder = pid;
+          held = h.path;
+        }
+      if (holder != 0) break;
+    }
+    closedir(proc);
+    if (holder == 0) return "";
+    // Its own end, followed by a descriptor of it: a process that ended
+    // meanwhile is looked for again above, never waited for by number.
+    const int ended = int(syscall(SYS_pidfd_open, holder, 0));
+    if (ended < 0) continue;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    struct pollfd wait = {ended, POLLIN, 0};
+    const int ready = left.count() > 0 ? poll(&wait, 1, int(left.count())) : 0;
+    close(ended);
+    if (ready == 0) {
+      std::ifstream command("/proc/" + std::to_string(holder) + "/cmdline");
+      std::string line;
+      std::getline(command, line);
+      std::replace(line.begin(), line.end(), '\0', ' ');
+      return "process " + std::to_string(holder) + " (" + line + ", state " + std::string(1, ProcessState(holder)) +
+             ") holds the lock of " + held;
+    }
+  }
 }
 
 }  // namespace ytest

@@ -21,6 +21,14 @@ long EffectiveUserOf(pid_t pid);
 // Whether process pid holds a descriptor of the file at path now.
 bool HoldsOpen(pid_t pid, const std::string& path);
 
+// Waits until no process but this one holds the lock of a file below
+// folder: a run's keeper lets go of the run's lock, removing its file, a
+// moment after the run has ended, so a test that looks for the file or
+// its folder waits for this first. Each holder is waited for by a
+// descriptor of its own, up to a generous deadline. Empty, or the process
+// that held on past it and what it holds.
+std::string AwaitLockHolders(const std::string& folder);
+
 // Each file or folder that process pid holds a descriptor of which the user
 // uid (group gid, no other groups) could not open themselves with the same
 // access (read, write, both, or a path only), from the process's own view

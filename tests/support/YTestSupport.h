@@ -54,6 +54,11 @@ std::string Credentials(uid_t uid, gid_t gid, std::vector<gid_t> groups);
 // the shell word `file` names, then makes "<file>.done" beside it.
 std::string CredentialsScript(const std::string& file);
 
+// Whether condition came true within a generous deadline (two minutes),
+// looked at again every few milliseconds: for a state that nothing but a
+// look tells, such as a process's in /proc.
+bool WaitUntil(const std::function<bool()>& condition);
+
 // Processor time of the calling thread, in seconds: a bound on the work a
 // call does, which other work on a busy machine does not inflate.
 double ThreadSeconds();

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Runs tools/alonecheck.py over a small build of batches: a file that uses a
 name or a header only a file before it in its batch brings fails the check,
-named; files that include what they use pass."""
+named, and so does one that declares again (at namespace scope or in a
+block) a file static of a file before it, which would not link alone;
+files that include and declare what they use pass."""
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -11,12 +14,18 @@ import tempfile
 TOOL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "alonecheck.py")
 
 SOURCES = {
-    "AHelper.cpp": "#include <vector>\nnamespace {\nint Twice(int v) { return 2 * v; }\n}\n"
+    "AHelper.cpp": "#include <vector>\nstatic int Twice(int v) { return 2 * v; }\n"
                    "int UseA() { return Twice(int(std::vector<int>(1).size())); }\n",
     "BUsesHelper.cpp": "int UseB() { return Twice(2); }\n",
     "CUsesInclude.cpp": "int UseC() { return int(std::vector<int>(2).size()); }\n",
     "DOwnInclude.cpp": "#include <vector>\nint UseD() { return int(std::vector<int>(3).size()); }\n",
     "EFlag.cpp": "int UseE() { return FLAG; }\n",  # FLAG comes from the batch's command
+    # Compile alone; linked alone, Twice is undefined.
+    "FDeclares.cpp": "int Twice(int);\nint UseF() { return Twice(3); }\n",
+    "GDeclaresInABlock.cpp": "int UseG() {\n  int Twice(int);\n  return Twice(4);\n}\n",
+    # Its own Twice, and a local object built like a call: no redeclaration.
+    "HOwnHelper.cpp": "static long Thrice(long v) { return 3 * v; }\nstruct Box { explicit Box(int) {} };\n"
+                      "long UseH() { Box twice(2); return Thrice(5); }\n",
 }
 
 # name -> (the batch's files in order, those that must fail the check)
@@ -26,6 +35,11 @@ CASES = {
     "a header a file before included": (["AHelper.cpp", "CUsesInclude.cpp"], ["CUsesInclude.cpp"]),
     "both, in two batches": (["AHelper.cpp", "BUsesHelper.cpp", "|", "AHelper.cpp", "CUsesInclude.cpp"],
                              ["BUsesHelper.cpp", "CUsesInclude.cpp"]),
+    "a file static of a file before, declared again": (["AHelper.cpp", "FDeclares.cpp"], ["FDeclares.cpp"]),
+    "a file static of a file before, declared in a block": (["AHelper.cpp", "DOwnInclude.cpp", "GDeclaresInABlock.cpp"],
+                                                            ["GDeclaresInABlock.cpp"]),
+    "declarations after no file static": (["AHelper.cpp", "HOwnHelper.cpp", "|", "FDeclares.cpp", "DOwnInclude.cpp"],
+                                          []),
 }
 
 
@@ -51,8 +65,9 @@ def run(root, batch):
     with open(os.path.join(build, "compile_commands.json"), "w") as f:
         json.dump(entries, f)
     done = subprocess.run([sys.executable, TOOL, build, "--jobs", "2"], capture_output=True, text=True)
-    named = sorted({os.path.basename(line.split(" does not compile")[0])
-                    for line in done.stdout.splitlines() if " does not compile on its own:" in line})
+    named = sorted({os.path.basename(re.split(" does not compile| would not link", line)[0])
+                    for line in done.stdout.splitlines()
+                    if " does not compile on its own:" in line or " would not link on its own:" in line})
     return done.returncode, named, done.stdout
 
 

@@ -191,6 +191,22 @@ protected:
         return program;
     }
 
+    // That installer for a product in a folder of the person's outside their
+    // home, with the person's own look planted in their home at look: the
+    // module that acts as the run loads it, as look + ".do" says.
+    std::string InstallerWithPersonsLook(const std::string& product, const std::string& look) {
+        const std::string persons = fs::path(product).parent_path().string();
+        fs::create_directories(persons);
+        EXPECT_EQ(0, chown(persons.c_str(), kPerson, kPerson));
+        const std::string program = OlderProductsInstaller(product);
+        const std::string repository = personslook::RepositoryBelow(home);
+        EXPECT_NE("", repository);
+        personslook::PlantLook(repository, YROOTS_SOCKETS_MODULE, look, "Look",
+                               std::string(YBUILD_DIR) + "/gui/style/builtinstyle/ystyle.yrf");
+        PersonOwnsTheirHome();
+        return program;
+    }
+
     // The run's children that kept root's rights: the keeper of its lock.
     std::vector<pid_t> KeepersOf(pid_t run) {
         std::vector<pid_t> keepers;
@@ -659,15 +675,8 @@ TEST_F(YDroppedRightsRunTest, TheKeeperIsNotTheOutOfMemoryKillersChoice) {
 // stay: a concurrent run on the product is refused. Once the run has ended,
 // whole or killed, the locks go with their files.
 TEST_F(YDroppedRightsRunTest, NothingThePersonsCodeInTheRunDoesLetsGoOfItsLocksWhileItLives) {
-    const std::string persons = ytest::RootDir() + "/persons", product = persons + "/Product";
-    fs::create_directories(persons);
-    ASSERT_EQ(0, chown(persons.c_str(), kPerson, kPerson));
-    const std::string program = OlderProductsInstaller(product);
-    const std::string look = home + "/look.so", repository = personslook::RepositoryBelow(home);
-    ASSERT_NE("", repository);
-    personslook::PlantLook(repository, YROOTS_SOCKETS_MODULE, look, "Look",
-                           std::string(YBUILD_DIR) + "/gui/style/builtinstyle/ystyle.yrf");
-    PersonOwnsTheirHome();
+    const std::string product = ytest::RootDir() + "/persons/Product", look = home + "/look.so";
+    const std::string program = InstallerWithPersonsLook(product, look);
     const struct {
         const char* name;
         char word;  // the byte sent, 'c' closes
@@ -708,6 +717,71 @@ TEST_F(YDroppedRightsRunTest, NothingThePersonsCodeInTheRunDoesLetsGoOfItsLocksW
         EXPECT_EQ(!c.killed, fs::exists(product + "/app.bin")) << outcome.output;
         for (const std::string& folder : {ytest::RootDir() + "/run", ytest::RootDir()})
             EXPECT_EQ(std::vector<std::string>{}, LockFiles(folder));
+    }
+}
+
+// The person's own look ends the run's process otherwise than the run
+// would: it executes a program of theirs, or leaves the process to another
+// thread as the thread that loaded it ends, or starts a program that
+// outlives the run. The run's locks are its process's: while the process
+// lives on (in the program, in the other thread) they stay held and their
+// files stay, and a concurrent run is refused; they go as the process ends,
+// not with the program that outlives it, which holds none of them.
+TEST_F(YDroppedRightsRunTest, TheRunsLocksAreItsProcesssWhateverItsPersonsCodeMakesOfIt) {
+    const std::string product = ytest::RootDir() + "/persons/Product", look = home + "/look.so";
+    WriteHeld(home + "/end.sh", "end");
+    const std::string program = InstallerWithPersonsLook(product, look);
+    const struct {
+        const char* name;
+        char end;           // what the look does, as its module reads it
+        const char* done;   // what it noted
+    } cases[] = {
+        {"executes a program", 'x', "executes\n"},
+        {"its main thread ends first", 'm', "the main thread ends\n"},
+        {"a program it started outlives it", 'o', "started\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(product);
+        ytest::WriteFile(look + ".do", std::string(1, c.end) + home + "/end.sh\n");
+        fs::remove(look + ".done");
+        const Started run = Start(program, {"YLIB_WS=headless"}, kOlderProductScript);
+        ASSERT_TRUE(WaitHeld(run, "end")) << Finish(run).output;
+        EXPECT_EQ(c.done, ytest::ReadFile(look + ".done"));
+        const pid_t end = NotedProcess("end");
+        if (c.end == 'x') {
+            EXPECT_EQ(run.pid, end) << "the run's process runs the program";
+        }
+        if (c.end == 'm') {
+            EXPECT_TRUE(ytest::WaitUntil([&] { return ytest::ProcessState(run.pid) == 'Z'; }))
+                << "the run's main thread ended, its process lives on";
+        }
+        if (c.end == 'o') {
+            ASSERT_TRUE(WaitHeld(run, "older")) << Finish(run).output;
+        }
+        std::vector<std::string> locks = LockFiles();
+        const std::vector<std::string> products = LockFiles(ytest::RootDir());
+        locks.insert(locks.end(), products.begin(), products.end());
+        EXPECT_FALSE(locks.empty());
+        for (const std::string& lock : locks) EXPECT_EQ("0600 0", ytest::ModeAndOwner(lock));
+        const commandrun::Outcome refused = Finish(Start(program, {"YLIB_WS=headless"}, ""));
+        EXPECT_EQ(kSetupFailed, refused.status) << refused.output;
+        EXPECT_NE(std::string::npos, refused.output.find("Another run of the installer is working on"))
+            << refused.output;
+        for (const std::string& lock : locks) EXPECT_TRUE(fs::exists(lock)) << lock;
+        LetGo(c.end == 'o' ? "older" : "end");
+        const commandrun::Outcome outcome = Finish(run);
+        EXPECT_EQ(c.end == 'o' ? int(kSetupDone) : 0, outcome.status) << outcome.output;
+        EXPECT_EQ("", ytest::AwaitLockHolders(ytest::RootDir()));
+        for (const std::string& folder : {ytest::RootDir() + "/run", ytest::RootDir()})
+            EXPECT_EQ(std::vector<std::string>{}, LockFiles(folder));
+        if (c.end == 'o') {
+            // Still there as the locks went; this process's child now.
+            EXPECT_NE(0, ytest::ProcessState(end));
+            EXPECT_NE('Z', ytest::ProcessState(end));
+            LetGo("end");
+            EXPECT_EQ(end, waitpid(end, nullptr, 0));
+        }
     }
 }
 

@@ -25,6 +25,7 @@
 #include "tests/setup/app/YCommandRun.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
 #include "tests/support/YMakerKey.h"
+#include "tests/support/YHeldDescriptors.h"
 #include "tests/support/YMirrorServer.h"
 #include "tests/support/YOwnMachine.h"
 #include "tests/support/YPersonsSession.h"
@@ -377,7 +378,9 @@ TEST_F(YRelaunchSessionRunTest, PkexecTypedBeforeTheInstallerNamesTheRoadThatWor
     const std::string program = bundle + "/Contents/MacOS/setup.bin";
     const std::string theirs = "YLIB_ROOT='" + ytest::RootDir() + "' YLIB_WS=headless YLIB_WS_SCRIPT='" + script +
                                "' YLIB_WS_SCRIPT_WAIT=300 DISPLAY=:99 LANG=C.UTF-8 ";
+    // The lock files left once their keepers have ended.
     const auto locks = [&]() {
+        EXPECT_EQ("", ytest::AwaitLockHolders(ytest::TempDir()));
         std::vector<std::string> found;
         for (const auto& entry : fs::recursive_directory_iterator(ytest::TempDir()))
             if (entry.path().filename().string().rfind(".ysetup-lock-", 0) == 0) found.push_back(entry.path());

@@ -40,6 +40,7 @@
 #include "tests/setup/engine/YSetupTestFeedback.h"
 #include "tests/setup/app/YPersonsLook.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
+#include "tests/support/YHeldDescriptors.h"
 #include "tests/support/YOpenWatch.h"
 #include "tests/support/YOwnMachine.h"
 #include "tests/support/YOwnMount.h"
@@ -994,6 +995,7 @@ TEST(YSetupRunTest, APersonsRunWithoutAPlaceForTheLockChangesNothing) {
             fs::create_directories(system);
             const Outcome ran = bundle.Run(arguments, "direct", "no\n");
             EXPECT_EQ(std::string::npos, ran.output.find("No run of the installer")) << ran.output;
+            EXPECT_EQ("", ytest::AwaitLockHolders(system));
             EXPECT_TRUE(fs::is_empty(system));
             fs::remove_all(system);
         }
@@ -1359,6 +1361,7 @@ TEST(YSetupRunTest, APersonsRunOnAProductOutsideTheirHomeSaysWhatTheyCanDo) {
                                       "start the installer with administrator rights.\n"))
             << refused.output;
         EXPECT_EQ("<setup name=\"Product\"/>", ytest::ReadFile(bundle.Folder() + "/setup.state"));
+        EXPECT_EQ("", ytest::AwaitLockHolders(ytest::RootDir() + "/run"));
         EXPECT_TRUE(fs::is_empty(ytest::RootDir() + "/run"));
     }
 }
@@ -1456,6 +1459,7 @@ TEST(YSetupRunTest, APersonsFolderOutsideTheirHomeHasARoadForTheAdministrator) {
                     << outcome.output;
                 EXPECT_TRUE(fs::is_empty(folder));
             }
+            EXPECT_EQ("", ytest::AwaitLockHolders(run));
             // A run that gave up the administrator's rights cannot remove
             // the lock's file from the system's /run: it stays the
             // administrator's alone and serves the next run.
@@ -2150,6 +2154,7 @@ TEST(YSetupRunPersonTest, AnAdministratorsProductBelowAHomeItsAccountDoesNotOwnI
         const Outcome outcome = bundle.Run({"root"}, "direct", "", {"YLIB_TEST_ACCOUNTS=" + accounts});
         EXPECT_EQ(0, outcome.status) << outcome.output;
         EXPECT_EQ("0644 0", ytest::ModeAndOwner(c.main + "/setup.state")) << outcome.output;
+        EXPECT_EQ("", ytest::AwaitLockHolders(ytest::TempDir()));
         for (const auto& entry : fs::directory_iterator(fs::path(c.main).parent_path()))
             EXPECT_NE(0u, entry.path().filename().string().rfind(".ysetup-lock-", 0)) << entry.path();
         EXPECT_TRUE(fs::is_empty(ytest::RootDir() + "/run"));
@@ -2324,6 +2329,7 @@ TEST(YSetupRunPersonTest, APersonsLinkToWhereNothingIsYetInAThirdUsersHomeMakesN
             EXPECT_EQ("0644 65534", ytest::ModeAndOwner(c.installed + "/setup.state")) << again.output;
             EXPECT_EQ(before, NamesBelow(persons.other)) << again.output;
         }
+        EXPECT_EQ("", ytest::AwaitLockHolders(ytest::TempDir()));
         EXPECT_TRUE(fs::is_empty(ytest::RootDir() + "/run")) << outcome.output;
         for (const auto& entry : fs::recursive_directory_iterator(ytest::TempDir()))
             EXPECT_NE(0u, entry.path().filename().string().rfind(".ysetup-lock-", 0)) << entry.path();
@@ -2405,6 +2411,7 @@ TEST(YSetupRunPersonTest, ARefusedLinkIsNamedOnlyWhereSomeoneButTheAdministrator
         EXPECT_EQ(0, again.status) << again.output;
         EXPECT_EQ("0644 65534", ytest::ModeAndOwner(main + "/setup.state")) << again.output;
         EXPECT_EQ(before, NamesBelow(persons.other)) << again.output;
+        EXPECT_EQ("", ytest::AwaitLockHolders(ytest::RootDir() + "/run"));
         EXPECT_TRUE(fs::is_empty(ytest::RootDir() + "/run")) << again.output;
     }
 }

@@ -13,7 +13,6 @@
 #include <memory>
 #include <grp.h>
 #include <sys/file.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +24,9 @@
 #include "setup/engine/YRunPerson.h"
 #include "setup/engine/YUninstallThread.h"
 #include "tests/setup/engine/YInstallationFixture.h"
+#include "tests/support/YHeldDescriptors.h"
+#include "tests/support/YProcessEnds.h"
+#include "tests/support/YTestSupport.h"
 
 using namespace enginetest;
 namespace fs = std::filesystem;
@@ -1469,10 +1471,13 @@ TEST(YInstallLockTest, APersonsFolderOutsideTheirHomeIsLockedWithTheAdministrato
 
 // The administrator's run for a person holds the lock of the person's folder
 // outside their home, in root's "/run", and gives its rights up: the lock is
-// kept for it until it ends. Letting go of its last hold forgets nothing
-// (the file stays, another run is refused), a later hold of the process,
-// the person's now, takes it again, and once the process has ended the
-// keeper removes the file.
+// kept for it until its process ends, whatever the process becomes. Letting
+// go of its last hold forgets nothing (the file stays, another run is
+// refused), a later hold of the process, the person's now, takes it again;
+// while the process lives on (in a program it executed, or in another
+// thread once its main thread ended) the lock stays; once the process has
+// ended the keeper removes the file, also while a program it started lives
+// on.
 TEST(YInstallLockTest, ALockKeptPastGivingUpRightsIsTheRunsUntilItEnds) {
     if (geteuid() != 0) GTEST_SKIP() << "needs the administrator and a real second user";
     Fresh();
@@ -1480,46 +1485,58 @@ TEST(YInstallLockTest, ALockKeptPastGivingUpRightsIsTheRunsUntilItEnds) {
     const std::string lock = YInstallLock::PathOf(Text(main));
     ASSERT_EQ(0u, lock.find(ytest::RootDir() + "/run/.ysetup-lock-")) << lock;
     const ScopedAdmin admin(1);
-    // The keeper becomes this process's child as the run ends.
-    ASSERT_EQ(0, prctl(PR_SET_CHILD_SUBREAPER, 1));
-    int ready[2], go[2];
-    ASSERT_EQ(0, pipe(ready));
-    ASSERT_EQ(0, pipe(go));
-    const pid_t child = fork();
-    if (child == 0) {
-        char byte = 'x';
-        try {
-            std::unique_ptr<YInstallLock> hold(new YInstallLock(Text(main)));
-            const gid_t person = kPerson;
-            if (YInstallLock::KeepPastGivingUpRights() == 0 && setgroups(1, &person) == 0 &&
-                setresgid(kPerson, kPerson, kPerson) == 0 && setresuid(kPerson, kPerson, kPerson) == 0) {
-                hold.reset();
-                hold.reset(new YInstallLock(Text(main)));
-                byte = hold->Held() ? 'h' : 'x';
-                hold.reset();
+    const struct {
+        const char* name;
+        char end;  // as ytest::ProcessEnds takes it; 'o': a program it started outlives it
+    } cases[] = {
+        {"the run ends", 'e'},
+        {"the run executes a program", 'x'},
+        {"the run's main thread ends first", 'm'},
+        {"a program the run started outlives it", 'o'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ytest::ProcessEnds ends;
+        const pid_t child = fork();
+        if (child == 0) {
+            bool held = false;
+            try {
+                std::unique_ptr<YInstallLock> hold(new YInstallLock(Text(main)));
+                const gid_t person = kPerson;
+                if (YInstallLock::KeepPastGivingUpRights() == 0 && setgroups(1, &person) == 0 &&
+                    setresgid(kPerson, kPerson, kPerson) == 0 && setresuid(kPerson, kPerson, kPerson) == 0) {
+                    hold.reset();
+                    hold.reset(new YInstallLock(Text(main)));
+                    held = hold->Held();
+                    hold.reset();
+                }
+            } catch (...) {
             }
-        } catch (...) {
+            if (!held) _exit(1);
+            ends.End(c.end, c.end == 'o' ? ends.StartOutliving(true) : 0);
         }
-        if (write(ready[1], &byte, 1) != 1 || read(go[0], &byte, 1) != 1) _exit(1);
-        _exit(0);
+        const pid_t outliving = ends.Told();
+        ASSERT_LE(0, outliving);
+        EXPECT_EQ("0600 0", ytest::ModeAndOwner(lock));
+        EXPECT_NE(std::string::npos, InstallAt(main, nullptr, kNoShortcuts).find(kBusy));
+        ASSERT_TRUE(ends.Go(c.end, child));
+        if (c.end == 'x' || c.end == 'm') {
+            // It lives on: the lock with it.
+            EXPECT_EQ("0600 0", ytest::ModeAndOwner(lock));
+            EXPECT_NE(std::string::npos, InstallAt(main, nullptr, kNoShortcuts).find(kBusy));
+            ASSERT_TRUE(ends.Let());
+        }
+        int status = -1;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        EXPECT_EQ(0, status);
+        EXPECT_EQ("", ytest::AwaitLockHolders(ytest::RootDir() + "/run"));
+        EXPECT_EQ("none", ytest::ModeAndOwner(lock));
+        EXPECT_FALSE(fs::exists(main + "/setup.state"));
+        if (outliving > 0) {
+            EXPECT_TRUE(ends.EndOutliving(outliving)) << "it lived on as the lock went";
+        }
     }
-    char byte = 0;
-    EXPECT_EQ(1, read(ready[0], &byte, 1));
-    EXPECT_EQ('h', byte);
-    EXPECT_EQ("0600 0", ytest::ModeAndOwner(lock));
-    EXPECT_NE(std::string::npos, InstallAt(main, nullptr, kNoShortcuts).find(kBusy));
-    EXPECT_EQ(1, write(go[1], "g", 1));
-    int status = -1;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    EXPECT_EQ(0, status);
-    // The keeper.
-    while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
-    }
-    prctl(PR_SET_CHILD_SUBREAPER, 0);
-    for (const int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
-    EXPECT_EQ("none", ytest::ModeAndOwner(lock));
-    EXPECT_FALSE(fs::exists(main + "/setup.state"));
     ClearDir(T("opt"));
 }
 
