@@ -1259,11 +1259,11 @@ TEST(YSetupRunTest, UpdatesInstallInReleaseOrderAndEndAtTheNewest) {
     }
 }
 
-// The program a person runs (setup.bin without its test form) started by
-// the administrator themselves, with root's ids, takes no test hook that
+// The program a person runs (Setup.app's setup.bin) started by the
+// administrator themselves, with root's ids, takes no test hook that
 // changes an answer about rights, persons or trust from its environment: a
-// run with the hook ends as the same run without it. The test form beside
-// it, which the other tests start, does take each one.
+// run with the hook ends as the same run without it. The test form
+// (TestForm/Setup.app), which the other tests start, does take each one.
 TEST(YSetupRunTest, TheProgramAPersonRunsTakesNoTestHookWithRootsIds) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root's ids";
     SystemRun();
