@@ -70,7 +70,7 @@ void TakeOwnEnvironment();
 std::vector<std::string> ProgramEnvironment(uid_t uid, gid_t gid);
 
 // Whether this program is its test form: platform/YTestHooksBuilt.cpp,
-// which the test programs and (with YLIB_TEST_HOOKS) setup.bin link in,
+// which the test programs and the test form of setup.bin link in,
 // answers true; any other program false.
 bool TestHooksBuilt();
 

@@ -1,7 +1,7 @@
 #include "platform/YPersonsRun.h"
 
 // Linked only into the test form of a program (the test programs, and
-// setup.bin where YLIB_TEST_HOOKS is on): there the test hooks are read in
+// TestForm/Setup.app's setup.bin): there the test hooks are read in
 // a process with root's ids too, as the tests run as root. It replaces the
 // weak answer of YPersonsRun.cpp.
 namespace YPlatform {

@@ -30,12 +30,14 @@ using commandrun::Capture;
 using commandrun::Outcome;
 
 // Runs the command with the test build and a sandbox in the temporary
-// folder.
+// folder. It installs from the test form, whose copy in the product takes
+// the hooks of the steps after.
 // environment, when given, goes before the command ("NAME=value ").
 Outcome RunStep(const std::string& step, const std::string& sandbox = ytest::TempDir() + "/sandbox",
                 const std::string& environment = std::string()) {
     // Headless whatever display the test's environment has.
-    const std::string command = environment + "YLIB_WS=headless YLIB_RUN_BUILD='" YBUILD_DIR "' YLIB_RUN_SANDBOX='" +
+    const std::string command = environment + "YLIB_WS=headless YLIB_RUN_BUILD='" YBUILD_DIR
+                                "' YLIB_RUN_BUNDLE='" YTEST_FORM_BUNDLE "' YLIB_RUN_SANDBOX='" +
                                 sandbox + "' '" YRUN_COMMAND "' " + step + " 2>&1";
     return Capture(command);
 }
@@ -240,8 +242,7 @@ TEST(YRunCommandTest, AStepThatFailsEndsTheCommandWithTheErrorItShowed) {
     const std::vector<std::string> before = Tree(sandbox + "/root");
     // The disk holds too little for the sample: the error page, and the
     // step's script cannot go on past the error box.
-    const Outcome install = Capture("YLIB_TEST_FREE_BYTES=100000 YLIB_WS=headless YLIB_RUN_BUILD='" YBUILD_DIR
-                                    "' YLIB_RUN_SANDBOX='" + sandbox + "' '" YRUN_COMMAND "' install 2>&1");
+    const Outcome install = RunStep("install", sandbox, "YLIB_TEST_FREE_BYTES=100000 ");
     EXPECT_NE(0, install.status) << install.output;
     EXPECT_NE(std::string::npos, install.output.find("run: the install step did not do its job")) << install.output;
     const std::string error = "Error: Error writing to file \"" + sandbox +

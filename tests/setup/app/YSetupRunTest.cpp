@@ -36,6 +36,7 @@
 #include "setup/app/YSetupApplication.h"
 #include "setup/app/YSetupExitStatus.h"
 #include "setup/engine/YInstallLock.h"
+#include "tests/setup/app/YCommandRun.h"
 #include "tests/setup/engine/YFailingProgress.h"
 #include "tests/setup/engine/YSetupTestFeedback.h"
 #include "tests/setup/app/YPersonsLook.h"
@@ -1260,11 +1261,11 @@ TEST(YSetupRunTest, UpdatesInstallInReleaseOrderAndEndAtTheNewest) {
     }
 }
 
-// The program a person runs (setup.bin without its test form) started by
-// the administrator themselves, with root's ids, takes no test hook that
+// The program a person runs (Setup.app's setup.bin) started by the
+// administrator themselves, with root's ids, takes no test hook that
 // changes an answer about rights, persons or trust from its environment: a
-// run with the hook ends as the same run without it. The test form beside
-// it, which the other tests start, does take each one.
+// run with the hook ends as the same run without it. The test form
+// (TestForm/Setup.app), which the other tests start, does take each one.
 TEST(YSetupRunTest, TheProgramAPersonRunsTakesNoTestHookWithRootsIds) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root's ids";
     SystemRun();
@@ -1300,7 +1301,7 @@ TEST(YSetupRunTest, TheProgramAPersonRunsTakesNoTestHookWithRootsIds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Outcome outcomes[3];
-        const char* const programs[] = {YSETUP_HOOKLESS_BIN, YSETUP_HOOKLESS_BIN, YSETUP_BIN};
+        const char* const programs[] = {YPRODUCT_SETUP_BIN, YPRODUCT_SETUP_BIN, YSETUP_BIN};
         for (int run = 0; run < 3; ++run) {
             Bundle bundle("hook" + std::to_string(index++), "Setup.app", programs[run]);
             bundle.Define(c.children);
@@ -1333,6 +1334,94 @@ TEST(YSetupRunTest, TheProgramAPersonRunsTakesNoTestHookWithRootsIds) {
         // The test form takes the hook.
         EXPECT_EQ(std::string::npos, outcomes[2].output.find(c.refusal)) << outcomes[2].output;
         EXPECT_EQ(c.hooked, outcomes[2].status) << outcomes[2].output;
+    }
+}
+
+// Which program each bundle of the build carries, and each product installed
+// from one, shown by the administrator's own start of it (root's ids) with a
+// hook that changes its answer: the clock set to a day on which the update
+// server's index, long expired, was valid. The product's program refuses the
+// index as it would without the hook; the test form offers its entry. Every
+// bundle under the product's names, and what an installation from one copies
+// into the product, is the product's program whatever the build's options;
+// the test form lies in a folder that says so, and only a product the tests
+// install from it carries it.
+TEST(YSetupRunTest, EveryBundleAndInstalledProductCarriesTheFormItsNameSays) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root's ids";
+    SystemRun();
+    ytest::UpdateServer updates;
+    updates.SignWith(ytest::MakerSecret());
+    // Valid in January 2026 only; its entry is later than the release
+    // (2026-01-01) and earlier than the index.
+    updates.SetIndex("<index product=\"Product\" signed=\"2026-01-20 00:00:00.0\" expires=\"2026-02-01 00:00:00.0\">"
+                     "<update name=\"Fix\" time=\"2026-01-15 00:00:00.0\" size=\"1\" filename=\"fix.dat\"/></index>");
+    // 2026-01-25 in seconds since 2001.
+    const std::string hook = "YLIB_TEST_ABSOLUTE_TIME=790992000";
+    const std::string refusal = "the update server sent an index that has expired";
+    const std::string script = ytest::TempDir() + "/form.ysc";
+    // The refusal's box is closed; an offer is left through Exit.
+    ytest::WriteFile(script, "wait-shown updateinstaller_settings messagebox\nif-shown messagebox goto box\n"
+                             "click updateinstaller_Exit\nwait-window messagebox\nlabel box\n"
+                             "click messagebox_Button1\n");
+    const std::string build = YBUILD_DIR;
+    const std::string samples = build + "/samples";
+    const struct {
+        std::string bundle;  // as the build made it
+        bool installed;      // judged in a product installed from it, else in a copy of its program
+        bool testForm;
+    } cases[] = {
+        {build + "/Setup.app", false, false},
+        {samples + "/flat/Setup.app", false, false},
+        {samples + "/corrupt/Setup.app", false, false},
+        {samples + "/SampleUpdate.app", false, false},
+        {samples + "/updatesetup.app", false, false},
+        {samples + "/SampleWeb.app", false, false},
+        {samples + "/SampleNine.app", false, false},
+        {YTEST_FORM_BUNDLE, false, true},
+        {build + "/Setup.app", true, false},
+        {samples + "/flat/Setup.app", true, false},
+        // As the tests install the sample.
+        {YTEST_FORM_BUNDLE, true, true},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bundle + (c.installed ? ", installed" : ""));
+        const std::string folder = ytest::TempDir() + "/form" + std::to_string(index++);
+        const std::string root = folder + "/root";
+        const std::string environment = "cd '" + folder + "' && HOME='" + folder + "/home' YLIB_ROOT='" + root +
+                                        "' YLIB_ELEVATION=direct YLIB_WS=headless ";
+        fs::create_directories(root + "/run");
+        fs::create_directories(folder + "/home/screens");
+        std::string product = folder;
+        std::string program = folder + "/setup.app/Contents/MacOS/setup.bin";
+        if (c.installed) {
+            // The sample installed through its wizard by the bundle's own
+            // program, as ./run installs it.
+            const commandrun::Outcome install = commandrun::Capture(
+                environment + "YLIB_WS_SCRIPT='" YSAMPLE_DEFINITION_DIR "/../install.ysc' '" + c.bundle +
+                "/Contents/MacOS/setup.bin' root 2>&1");
+            ASSERT_EQ(kSetupDone, install.status) << install.output;
+            product = root + "/Applications/Sample Product";
+            program = product + "/setup.app/Contents/MacOS/setup.bin";
+            ASSERT_TRUE(fs::exists(program)) << install.output;
+        } else {
+            fs::create_directories(folder + "/setup.app/Contents/MacOS");
+            fs::copy_file(c.bundle + "/Contents/MacOS/setup.bin", program);
+        }
+        // A product of the tests' maker, released on 2026-01-01.
+        const std::string state = SignedUpdatesState(product, updates);
+        ytest::WriteFile(product + "/setup.state", state);
+        const commandrun::Outcome run = commandrun::Capture(environment + "YLIB_WS_SCRIPT='" + script + "' " + hook +
+                                                            " '" + program + "' root update 2>&1");
+        if (c.testForm) {
+            EXPECT_EQ(kSetupLeft, run.status) << run.output;
+            EXPECT_EQ(std::string::npos, run.output.find(refusal)) << run.output;
+        } else {
+            EXPECT_EQ(kSetupFailed, run.status) << run.output;
+            EXPECT_NE(std::string::npos, run.output.find(refusal)) << run.output;
+        }
+        EXPECT_EQ(state, ytest::ReadFile(product + "/setup.state"));
+        fs::remove_all(folder);
     }
 }
 

@@ -33,7 +33,8 @@ namespace fs = std::filesystem;
 using ytest::Text;
 using ytest::Utf8;
 
-const std::string kProgram = YBUILD_DIR "/Setup.app/Contents/MacOS/setup.bin";
+// The test form: the roads set its test hooks.
+const std::string kProgram = YTEST_FORM_BUNDLE "/Contents/MacOS/setup.bin";
 const char* const kProduct = "root/Applications/Sample Product";
 // Folders every start of a window program makes for its style repository.
 const char* const kStyleFolders[] = {"Library", "Library/Application Support",
@@ -321,7 +322,7 @@ protected:
     // What an installation of the components from the bundle adds to the
     // tree before.
     Tree Installed(Tree tree, const std::vector<std::string>& components,
-                   const std::string& bundle = YBUILD_DIR "/Setup.app") {
+                   const std::string& bundle = YTEST_FORM_BUNDLE) {
         for (const std::string& name : std::vector<std::string>{"Core"} + components) definition.Add(name, tree);
         const std::string product = kProduct;
         tree[product + "/setup.state"] = Snapshot(Sandbox())[product + "/setup.state"];
