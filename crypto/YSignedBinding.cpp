@@ -21,6 +21,22 @@ constexpr int64 kAllowedMinutes = kClockAllowance / 60000000;
 // wrong.
 const char kClockRoad[] = " If this computer's clock is behind, set it right and try again.";
 
+// The words for what (that "was signed at", or "is dated") a time more than
+// the allowance after the clock.
+YString AfterClock(const YString& what, const char* verb, const Time& time, int64 now) {
+    YString text = YFormat::Create(YTranslate(YString("{0} {1} {2} UTC, more than {4} minutes after this computer's "
+                                                      "clock ({3} UTC): that time has not come yet, so it is not "
+                                                      "taken.")))
+                       .Arg(what)
+                       .Arg(YTranslate(YString(verb)))
+                       .Arg(time.text)
+                       .Arg(ClockText(now))
+                       .ArgInt64(kAllowedMinutes)
+                       .GetResult();
+    text.Append(YTranslate(YString(kClockRoad)));
+    return text;
+}
+
 }  // namespace
 
 YString ProductOf(const YXmlItem& definition) {
@@ -29,18 +45,7 @@ YString ProductOf(const YXmlItem& definition) {
 }
 
 YString SigningFault(const YString& what, const Time& signing, const Time& expires, int64 now) {
-    if (signing.at - now > kClockAllowance) {
-        YString text = YFormat::Create(YTranslate(YString("{0} was signed at {1} UTC, more than {3} minutes after "
-                                                          "this computer's clock ({2} UTC): that time has not come "
-                                                          "yet, so it is not taken.")))
-                           .Arg(what)
-                           .Arg(signing.text)
-                           .Arg(ClockText(now))
-                           .ArgInt64(kAllowedMinutes)
-                           .GetResult();
-        text.Append(YTranslate(YString(kClockRoad)));
-        return text;
-    }
+    if (signing.at - now > kClockAllowance) return AfterClock(what, "was signed at", signing, now);
     if (expires.at <= signing.at)
         return YFormat::Create(YTranslate(YString("{0} was signed at {1} UTC and is valid until {2} UTC, no later "
                                                   "than it was signed: it was never valid, so it is not taken.")))
@@ -64,17 +69,7 @@ YString DatedAfterSigningFault(const YString& item, const Time& dated, const YSt
 }
 
 YString DatedAfterClockFault(const YString& item, const Time& dated, int64 now) {
-    if (dated.at - now <= kClockAllowance) return YString();
-    YString text = YFormat::Create(YTranslate(YString("{0} is dated {1} UTC, more than {3} minutes after this "
-                                                      "computer's clock ({2} UTC): that time has not come yet, so it "
-                                                      "is not taken.")))
-                       .Arg(item)
-                       .Arg(dated.text)
-                       .Arg(ClockText(now))
-                       .ArgInt64(kAllowedMinutes)
-                       .GetResult();
-    text.Append(YTranslate(YString(kClockRoad)));
-    return text;
+    return dated.at - now > kClockAllowance ? AfterClock(item, "is dated", dated, now) : YString();
 }
 
 }  // namespace YSignedBinding

@@ -116,11 +116,11 @@ YString EntryDateFault(YXmlItem& index,
     for (int32 i = 0; i < index.ChildCount(); ++i) {
         YXmlItem& item = *index.Child(i);
         if (!YIsInstallElement(item, "update")) continue;
-        const YString found = fault(
-            YFormat::Create(YTranslate(YString("The update \"{0}\"")))
-                .Arg(item.GetAttribute(YString("name"), YString()))
-                .GetResult(),
-            TimeOf(item, "time", ExactTime(item, "time", kEntry)));
+        const YString name = item.GetAttribute(YString("name"), YString());
+        const YString entry = name.Length() > 0
+                                  ? YFormat::Create(YTranslate(YString("The update \"{0}\""))).Arg(name).GetResult()
+                                  : YTranslate(YString("An entry without a name"));
+        const YString found = fault(entry, TimeOf(item, "time", ExactTime(item, "time", kEntry)));
         if (found.Length() > 0) return found;
     }
     return YString();

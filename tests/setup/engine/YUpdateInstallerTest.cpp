@@ -21,6 +21,7 @@
 #include "tests/support/YMakerKey.h"
 #include "tests/support/YPeakHeap.h"
 #include "tests/support/YTestHttpServer.h"
+#include "tests/support/YTestSupport.h"
 
 using namespace enginetest;
 
@@ -197,14 +198,9 @@ TEST(YUpdateInstallerTest, AStateWhoseReleaseIsOfAnotherFormIsRefusedNamingIt) {
 // runs.
 double g_now = 0;
 double PinnedNow() { return g_now; }
-double SecondsSince2001(const char* time) {
-    return double(YDateTime::Parse(YString(time)).ToMicroseconds() -
-                  YDateTime::Parse(YString("2001-01-01 00:00:00")).ToMicroseconds()) /
-           1e6;
-}
 struct PinnedClock {
     explicit PinnedClock(const char* now = "2026-06-01 12:00:00") {
-        g_now = SecondsSince2001(now);
+        g_now = ytest::AbsoluteSeconds(now);
         YPlatform::SetAbsoluteTimeSource(&PinnedNow);
     }
     ~PinnedClock() { YPlatform::SetAbsoluteTimeSource(nullptr); }
