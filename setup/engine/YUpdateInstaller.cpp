@@ -391,6 +391,16 @@ bool YUpdateInstaller::LoadUpdateIndex() {
                  updateList[i]->GetAttribute(YString("name"), YString()));
 
     if (updateList.count > 0 || packageList.count > 0) return true;
+    // A release recorded ahead of the clock (from an entry dated so, taken
+    // before that was refused) hides every genuine update: "No updates"
+    // would never end.
+    const YString ahead = YSignedBinding::DatedAfterClockFault(
+        YTranslate(YString("The release installed (the state's \"time\")")),
+        TimeOf(stateDocument, "time", installedTime), YDateTime::NowMicroseconds());
+    if (ahead.Length() > 0)
+        Fail("{0} No update dated before it is offered. To mend it, install the product's current release over it "
+             "with the product's own installer, or uninstall the product and install it again.",
+             ahead);
     feedback_.ShowInformation(YTranslate(YString("No updates or packages are available at the moment.")),
                               YSetupFeedback::kOverWindow, false);
     return false;

@@ -1177,7 +1177,7 @@ TEST(YSetupRunTest, AnUpdateIndexEntryTheWindowCannotShowEndsInAnErrorBox) {
 // signed, is refused before anything is downloaded, naming both times, and
 // the state records nothing of it (such a record would hold every genuine
 // index back). A state whose record is no time, or lies ahead, names how to
-// mend it.
+// mend it, as one whose release lies ahead does where nothing is offered.
 TEST(YSetupRunTest, NothingDatedLaterThanTheClockIsTaken) {
     SystemRun();
     ytest::UpdateServer updates;
@@ -1190,6 +1190,8 @@ TEST(YSetupRunTest, NothingDatedLaterThanTheClockIsTaken) {
         state.insert(state.find(" mainpath="), " updateindexsigned=\"" + record + "\"");
         return state;
     };
+    std::string ahead = genuine;
+    ahead.replace(ahead.find("2026-01-01 00:00:00.0"), 21, "2031-01-01 00:00:00.0");
     const auto index = [](const std::string& signing, const std::string& expires, const std::string& release) {
         return "<index product=\"Product\" signed=\"" + signing + "\" expires=\"" + expires +
                "\"><update name=\"Fix\" time=\"" + release + "\" size=\"1\" filename=\"fix.dat\"/></index>";
@@ -1204,6 +1206,13 @@ TEST(YSetupRunTest, NothingDatedLaterThanTheClockIsTaken) {
         std::string index;
         std::string error;
     } cases[] = {
+        {"a release installed years ahead", ahead,
+         index("2026-05-01 00:00:00.0", "2026-07-01 00:00:00.0", "2026-03-01 00:00:00.0"),
+         "Error: The release installed (the state's \"time\") is dated 2031-01-01 00:00:00.0 UTC, more than 5 minutes "
+         "after this computer's clock (2026-06-01 12:00:00 UTC): that time has not come yet, so it is not taken. If "
+         "this computer's clock is behind, set it right and try again. No update dated before it is offered. To mend "
+         "it, install the product's current release over it with the product's own installer, or uninstall the "
+         "product and install it again.\n"},
         {"an index signed years ahead", genuine,
          index("2031-05-01 00:00:00.0", "2031-06-01 00:00:00.0", "2026-05-01 00:00:00.0"),
          "Error: The index of updates was signed at 2031-05-01 00:00:00.0 UTC, more than 5 minutes after this "
