@@ -139,7 +139,7 @@ bool DefinitionRelease(const std::string& bytes, std::string* product, std::stri
 // is not.
 bool IsSignedIndex(const std::string& bytes, YXmlItem* index) {
     size_t at = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    while (at < bytes.size() && std::strchr(" \t\r\n", bytes[at]) != nullptr && bytes[at] != 0) ++at;
+    while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n')) ++at;
     if (at >= bytes.size() || bytes[at] != '<') return false;
     try {
         YMemoryStream stream;

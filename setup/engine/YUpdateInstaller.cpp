@@ -342,9 +342,10 @@ bool YUpdateInstaller::LoadUpdateIndex() {
         // Nothing says when an unsigned index was made: its entries are
         // judged by the clock.
         const int64 now = YDateTime::NowMicroseconds();
-        const YString fault = EntryDateFault(indexDocument, [&](const YString& entry, const YSignedBinding::Time& dated) {
-            return YSignedBinding::DatedAfterClockFault(entry, dated, now);
-        });
+        const YString fault =
+            EntryDateFault(indexDocument, [&](const YString& entry, const YSignedBinding::Time& dated) {
+                return YSignedBinding::DatedAfterClockFault(entry, dated, now);
+            });
         if (fault.Length() > 0) Fail("{0} Nothing is installed.", fault);
     }
 
