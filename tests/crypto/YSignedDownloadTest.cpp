@@ -19,6 +19,18 @@ const std::string kOtherSecret(32, '\x3c');
 
 std::string Digest() { return YSHA256::Digest("bytes", 5); }
 
+// A statement of the second form, binding "product" released 2026-01-15.
+YSignedDownload::Statement Bound() {
+    YSignedDownload::Statement made;
+    made.name = "P.dat";
+    made.size = 5;
+    made.sha256 = Digest();
+    made.bound = true;
+    made.product = "product";
+    made.release = "2026-01-15 10:00:00.000";
+    return made;
+}
+
 TEST(YSignedDownloadTest, AStatementHoldsForItsKeyAndNamesWhatWasSigned) {
     const std::string statement = YSignedDownload::Make(kSecret, "downloads/P.dat", 5, Digest());
     YSignedDownload::Statement read;
@@ -67,13 +79,7 @@ TEST(YSignedDownloadTest, AChangedOrBrokenStatementIsRefused) {
 // The second form binds the product, the release and an expiry; its times
 // are read in one form only, and one of another form is named, not taken.
 TEST(YSignedDownloadTest, TheBoundFormNamesProductReleaseAndExpiry) {
-    YSignedDownload::Statement made;
-    made.name = "P.dat";
-    made.size = 5;
-    made.sha256 = Digest();
-    made.bound = true;
-    made.product = "product";
-    made.release = "2026-01-15 10:00:00.000";
+    YSignedDownload::Statement made = Bound();
     made.expires = "2027-01-15 10:00:00.250000";
     const std::string good = YSignedDownload::Make(kSecret, made);
     const std::string key = YEd25519::PublicKeyOf(kSecret);
@@ -136,14 +142,8 @@ TEST(YSignedDownloadTest, TheDatedFormNamesWhenItWasSignedAndIsJudgedByTheClock)
         EXPECT_TRUE(YDateTime::ReadExact(YString(text), &time)) << text;
         return time.ToMicroseconds();
     };
-    YSignedDownload::Statement made;
-    made.name = "P.dat";
-    made.size = 5;
-    made.sha256 = Digest();
-    made.bound = true;
+    YSignedDownload::Statement made = Bound();
     made.dated = true;
-    made.product = "product";
-    made.release = "2026-01-15 10:00:00.000";
     made.signing = "2026-06-01 12:00:00.000";
     made.expires = "2026-07-01 12:00:00.000";
     const std::string good = YSignedDownload::Make(kSecret, made);
