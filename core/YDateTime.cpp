@@ -117,6 +117,13 @@ void YDateTime::SetNow() {
   if (localtime_r(&now, &local)) FromTm(local);
 }
 
+int64_t YDateTime::NowMicroseconds() {
+  YDate start;
+  start.year = 2001;
+  // The absolute clock counts from 2001-01-01 00:00:00 UTC.
+  return (int64_t)GetDayNumber(start) * 86400000000LL + (int64_t)std::floor(YPlatform::AbsoluteTime() * 1e6);
+}
+
 void YDateTime::SetNowUniversal() {
   *this = YDateTime();
   const int64_t s = (int64_t)NowSeconds();

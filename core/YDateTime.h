@@ -74,6 +74,9 @@ struct YDateTime : YTime, YDate {
   void FromTm(const struct tm& broken);
   void SetNow();           // local time, whole seconds
   void SetNowUniversal();  // UTC, whole seconds
+  // Now by the platform's absolute clock (UTC, to the microsecond, its
+  // test seam included), counted as ToMicroseconds counts.
+  static int64_t NowMicroseconds();
   // The whole seconds since 1904-01-01 00:00:00 as a 48-bit count split
   // into its high 16 and low 32 bits; the fraction is left as it is. No
   // time-zone conversion.

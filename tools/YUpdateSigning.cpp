@@ -10,14 +10,16 @@
 
 #include "core/YDateTime.h"
 #include "core/YException.h"
+#include "core/YFormat.h"
+#include "core/YTranslation.h"
 #include "crypto/YEd25519.h"
 #include "crypto/YSHA256.h"
+#include "crypto/YSignedBinding.h"
 #include "crypto/YSignedDownload.h"
 #include "app/YLargeResourceLibrary.h"
 #include "io/YFile.h"
 #include "io/YMemoryStream.h"
 #include "io/YXmlItem.h"
-#include "platform/YClock.h"
 #include "tools/YToolText.h"
 
 namespace YUpdateSigning {
@@ -96,9 +98,9 @@ std::string ReadAll(const std::string& path) {
 std::string KeyLine(const std::string& key) { return YToolText::Utf8(YEd25519::KeyText(key)) + "\n"; }
 
 // Now, UTC, to the millisecond.
-int64 NowMicroseconds() {
-    const int64 epoch = YDateTime::Parse(YString("2001-01-01 00:00:00")).ToMicroseconds();
-    return epoch + int64(YPlatform::AbsoluteTime() * 1000.0) * 1000;
+int64 NowMilliseconds() {
+    const int64 now = YDateTime::NowMicroseconds();
+    return now - now % 1000;
 }
 
 int64 Days(int32 days) { return int64(days > 0 ? days : kDefaultValidDays) * 86400 * 1000000; }
@@ -127,10 +129,27 @@ bool DefinitionRelease(const std::string& bytes, std::string* product, std::stri
         return false;
     }
     if (YXmlItem::CompareNames(definition.Name(), YString("setup")) != 0) return false;
-    const YString id = definition.GetAttribute(YString("id"), YString());
-    *product = YToolText::Utf8(id.Length() > 0 ? id : definition.GetAttribute(YString("name"), YString()));
+    *product = YToolText::Utf8(YSignedBinding::ProductOf(definition));
     *release = YToolText::Utf8(definition.GetAttribute(YString("time"), YString()));
     return true;
+}
+
+// Whether bytes are an index of updates that names when it was signed or
+// until when it is valid (loaded into index); a package, or any other file,
+// is not.
+bool IsSignedIndex(const std::string& bytes, YXmlItem* index) {
+    size_t at = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n')) ++at;
+    if (at >= bytes.size() || bytes[at] != '<') return false;
+    try {
+        YMemoryStream stream;
+        stream.Write(bytes.data(), int32(std::min<size_t>(bytes.size(), 0x7FFFFFFF)));
+        stream.Seek(0, YStream::kBegin);
+        if (!index->Load(stream)) return false;
+    } catch (const YException&) {
+        return false;
+    }
+    return index->HasAttribute(YString("signed")) || index->HasAttribute(YString("expires"));
 }
 
 }  // namespace
@@ -189,6 +208,9 @@ std::string ReadKey(const std::string& path) {
 
 void SignFile(const std::string& secretKey, const std::string& path) {
     const std::string bytes = ReadAll(path);
+    // An index of updates is signed only with dates its installers take.
+    YXmlItem index;
+    if (IsSignedIndex(bytes, &index)) CheckIndexDates(index, "\"" + path + "\" is not signed");
     const std::string signature = YEd25519::Sign(secretKey, bytes.data(), bytes.size());
     const std::string target = path + ".sig";
     // A signature of earlier bytes goes: it would no longer hold.
@@ -223,8 +245,17 @@ void SignDownload(const std::string& secretKey, const std::string& folder, const
         Fail("The release \"" + release + "\" of \"" + path + "\" is no time of the form YYYY-MM-DD HH:MM:SS.");
     made.product = product;
     made.release = release;
-    made.expires = YToolText::Utf8(ExactText(NowMicroseconds() + Days(given.validDays)));
-    const std::string statement = YSignedDownload::Make(secretKey, made);
+    // Signed now: a release dated later is refused, naming both times.
+    const int64 now = NowMilliseconds();
+    made.dated = true;
+    made.signing = YToolText::Utf8(ExactText(now));
+    made.expires = YToolText::Utf8(ExactText(now + Days(given.validDays)));
+    std::string statement;
+    try {
+        statement = YSignedDownload::Make(secretKey, made);
+    } catch (const YException& e) {
+        Fail("\"" + path + "\": " + YToolText::Utf8(e.Message()) + " Nothing is signed.");
+    }
     const std::string target = path + ".signed";
     // A statement of earlier bytes goes: it would no longer hold.
     if (::unlink(target.c_str()) != 0 && errno != ENOENT) FailOn(target, "Could not replace");
@@ -247,9 +278,37 @@ void BindIndex(YXmlItem& index, const YString& packageFolder, int32 validDays) {
     }
     // With its fraction, so that two indexes signed within a second still
     // differ.
-    const int64 now = NowMicroseconds();
+    const int64 now = NowMilliseconds();
     index.SetAttribute(YString("signed"), ExactText(now));
     index.SetAttribute(YString("expires"), ExactText(now + Days(validDays)));
+    CheckIndexDates(index, "The index is not written");
+}
+
+void CheckIndexDates(YXmlItem& index, const std::string& what) {
+    const auto read = [&](const YXmlItem& item, const char* name, const std::string& of) {
+        YSignedBinding::Time time;
+        time.text = item.GetAttribute(YString(name), YString());
+        YDateTime read;
+        if (!YDateTime::ReadExact(time.text, &read))
+            Fail(what + ": the time \"" + YToolText::Utf8(time.text) + "\" (\"" + name + "\") of " + of +
+                 " is not of the form YYYY-MM-DD HH:MM:SS, the one the installers read.");
+        time.at = read.ToMicroseconds();
+        return time;
+    };
+    const YSignedBinding::Time signing = read(index, "signed", "the index");
+    const YSignedBinding::Time expires = read(index, "expires", "the index");
+    YString fault = YSignedBinding::SigningFault(YTranslate(YString("The index of updates")), signing, expires,
+                                                 YDateTime::NowMicroseconds());
+    for (int32 i = 0; i < index.ChildCount() && fault.Length() == 0; ++i) {
+        YXmlItem& entry = *index.Child(i);
+        if (YXmlItem::CompareNames(entry.Name(), YString("update")) != 0) continue;
+        const YString name = entry.GetAttribute(YString("name"), YString());
+        const YSignedBinding::Time dated = read(entry, "time", "its entry \"" + YToolText::Utf8(name) + "\"");
+        fault = YSignedBinding::DatedAfterSigningFault(
+            YFormat::Create(YTranslate(YString("The update \"{0}\""))).Arg(name).GetResult(), dated,
+            YTranslate(YString("the index of updates")), signing);
+    }
+    if (fault.Length() > 0) Fail(what + ": " + YToolText::Utf8(fault));
 }
 
 }  // namespace YUpdateSigning

@@ -35,7 +35,8 @@ std::string ReadKey(const std::string& path);
 
 // Writes path + ".sig": the 64-byte signature of the file's bytes made with
 // secretKey. Throws YException where the file cannot be read or the
-// signature written.
+// signature written, and where it is an index of updates (an XML document
+// whose root names "signed" or "expires") that CheckIndexDates refuses.
 void SignFile(const std::string& secretKey, const std::string& path);
 
 // What a download's statement binds besides the file: the product and the
@@ -63,8 +64,17 @@ void SignDownload(const std::string& secretKey, const std::string& folder, const
 // in packageFolder, and on the root when it was signed ("signed": now, UTC,
 // to the millisecond) and until when it is valid ("expires": validDays
 // later). The root must name the product ("product"). Throws YException
-// naming what is missing (the product, an entry's file).
+// naming what is missing (the product, an entry's file), and where an entry
+// is dated later than now (CheckIndexDates).
 void BindIndex(YXmlItem& index, const YString& packageFolder, int32 validDays);
+
+// Throws YException, naming the times and what (the index's file), unless
+// the index's "signed" and "expires" and each "update" entry's "time" are
+// times of the one form the installers read, it was signed no later than
+// the clock allows (YSignedBinding::kClockAllowance), it expires after it
+// was signed, and no entry is dated after it was signed: the installers
+// refuse any other.
+void CheckIndexDates(YXmlItem& index, const std::string& what);
 
 // The validity an index gets unless its maker names another.
 constexpr int32 kDefaultValidDays = 30;

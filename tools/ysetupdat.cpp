@@ -6,7 +6,8 @@
 //       writes the update packages an index definition names, and the index
 //       bound to them (sizes, SHA-256 digests, the product its root names,
 //       signed now and valid for that many days, 30 without --valid), ready
-//       for "ysign sign"
+//       for "ysign sign"; an index with an entry dated after now is not
+//       written
 //   ysetupdat --checksum <file>
 //       writes <file>.md5
 //

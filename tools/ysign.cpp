@@ -7,15 +7,19 @@
 //       never over an existing file
 //   ysign sign <secret key file> <file>...
 //       writes <file>.sig beside each file: the signature of its bytes, which
-//       the update server serves with it
+//       the update server serves with it; an index of updates whose dates
+//       its installers would refuse (signed later than the clock, valid
+//       until no later than its signing, an entry dated after it) is not
+//       signed
 //   ysign download [--valid <days>] [--product <id> --release <time>]
 //                  <secret key file> <mirror folder> <file name>...
 //       writes <mirror folder>/<file name>.signed for each file that a
 //       download mirror serves under that name (the "filename" of the web
 //       installer's definition): its name, size and SHA-256, the product
 //       and release it carries (a setup definition's own "id" and "time";
-//       a program's as given) and until when the statement is valid (30
-//       days unless --valid says otherwise), signed
+//       a program's as given), when it is signed (now; a release dated
+//       later is refused) and until when the statement is valid (30 days
+//       unless --valid says otherwise), signed
 // A secret key file that others may read, or that holds a single key (a
 // public key file), signs nothing.
 #include <cstdio>

@@ -24,6 +24,7 @@
 #include "crypto/YEd25519.h"
 #include "crypto/YMD5Stream.h"
 #include "crypto/YSHA256.h"
+#include "crypto/YSignedBinding.h"
 #include "crypto/YSignedDownload.h"
 #include "io/YDriveInfo.h"
 #include "io/YFile.h"
@@ -160,18 +161,6 @@ bool SameText(const YString& a, const YString& b) {
     for (int32 i = 0; i < a.Length(); ++i)
         if (a[i] != b[i]) return false;
     return true;
-}
-
-// The product a definition names: its "id", or its "name" without one.
-YString ProductOf(YXmlItem& definition) {
-    const YString id = definition.GetAttribute("id", YString());
-    return id.Length() > 0 ? id : definition.GetAttribute("name", YString());
-}
-
-// Now, UTC, in microseconds as YDateTime counts them.
-int64 NowMicroseconds() {
-    const int64 epoch = YDateTime::Parse(YString("2001-01-01 00:00:00")).ToMicroseconds();
-    return epoch + int64(YPlatform::AbsoluteTime() * 1e6);
 }
 
 // A hash reply is a line of 32 digits; a little more leaves room for a line end.
@@ -321,12 +310,17 @@ void YWebDownloader::FetchSignedStatement() {
     if (statement.bound) {
         const YString product = Utf8Text(statement.product);
         // The web installer's own definition names the product it installs.
-        const YString own = ProductOf(information_.Parent() != nullptr ? *information_.Parent() : information_);
+        const YString own =
+            YSignedBinding::ProductOf(information_.Parent() != nullptr ? *information_.Parent() : information_);
         if (!SameText(product, own))
             FailSigned("The mirror \"{0}\" sent its maker's signed statement of \"{1}\" for the product \"{2}\", "
                        "not for this one (\"{3}\").",
                        current_.host, definitionFileName_, product, own);
-        const int64 now = NowMicroseconds();
+        const int64 now = YDateTime::NowMicroseconds();
+        const YString fault = YSignedDownload::DatesFault(statement, now);
+        if (fault.Length() > 0)
+            FailSigned("The mirror \"{0}\" sent its maker's signed statement of \"{1}\", and it is not taken: {2}",
+                       current_.host, definitionFileName_, fault);
         if (statement.expiresTime < now) {
             YDateTime at;
             at.SetFromMicroseconds(now);
@@ -373,10 +367,10 @@ void YWebDownloader::CheckRelease() {
     const YString release = definition.GetAttribute("time", YString());
     YDateTime carried;
     if (!YDateTime::ReadExact(release, &carried) || carried.ToMicroseconds() != statement_.releaseTime ||
-        !SameText(ProductOf(definition), Utf8Text(statement_.product)))
+        !SameText(YSignedBinding::ProductOf(definition), Utf8Text(statement_.product)))
         FailSigned("The file \"{1}\" carries the release \"{2}\" of \"{3}\", not the one its maker's statement "
                    "names.",
-                   current_.host, localName_, release, ProductOf(definition));
+                   current_.host, localName_, release, YSignedBinding::ProductOf(definition));
     // Where it installs unless the person chooses otherwise; the wizard
     // judges the folder chosen again.
     for (const YString& folder : YSetupDefinition::DefaultFolders(definition, YFile::GetCurrentDirectory())) {

@@ -15,6 +15,7 @@
 #include "core/YTranslation.h"
 #include "crypto/YEd25519.h"
 #include "crypto/YSHA256.h"
+#include "crypto/YSignedBinding.h"
 #include "io/YFile.h"
 #include "io/YMemoryStream.h"
 #include "io/YPath.h"
@@ -90,12 +91,39 @@ YDateTime ExactTime(const YXmlItem& item, const char* name, const char* where) {
 const char kEntry[] = "An entry of the index of updates";
 const char kState[] = "The installation state";
 
-// The absolute clock (seconds since 2001, UTC) as a date and time.
-YDateTime Now() {
-    const int64 epoch = YDateTime::Parse(YString("2001-01-01 00:00:00")).ToMicroseconds();
-    YDateTime now;
-    now.SetFromMicroseconds(epoch + int64(YPlatform::AbsoluteTime() * 1e6));
-    return now;
+// The road out of an update record that holds every index back.
+const char kMendRecord[] =
+    " To mend it, whoever installed the product (the administrator, for a product installed with administrator "
+    "rights) removes the attribute \"updateindexsigned\" from \"{0}\", or uninstalls the product and installs it "
+    "again; the next search then takes the maker's current signed index.";
+
+[[noreturn]] void FailRecord(const YString& fault, const YString& stateFile) {
+    YString text = fault;
+    text.Append(YTranslate(YString(" Nothing is installed.")));
+    text.Append(YFormat::Create(YTranslate(YString(kMendRecord))).Arg(stateFile).GetResult());
+    throw YException(YString(), text, 0);
+}
+
+YSignedBinding::Time TimeOf(const YXmlItem& item, const char* name, const YDateTime& time) {
+    return {item.GetAttribute(YString(name), YString()), time.ToMicroseconds()};
+}
+
+// The words of the first entry of the index, offered or not, whose time
+// fault refuses, or nothing: an entry dated ahead would hold the product's
+// release, or a package's, back for as long.
+YString EntryDateFault(YXmlItem& index,
+                       const std::function<YString(const YString&, const YSignedBinding::Time&)>& fault) {
+    for (int32 i = 0; i < index.ChildCount(); ++i) {
+        YXmlItem& item = *index.Child(i);
+        if (!YIsInstallElement(item, "update")) continue;
+        const YString name = item.GetAttribute(YString("name"), YString());
+        const YString entry = name.Length() > 0
+                                  ? YFormat::Create(YTranslate(YString("The update \"{0}\""))).Arg(name).GetResult()
+                                  : YTranslate(YString("An entry without a name"));
+        const YString found = fault(entry, TimeOf(item, "time", ExactTime(item, "time", kEntry)));
+        if (found.Length() > 0) return found;
+    }
+    return YString();
 }
 
 // The size in bytes the item names: decimal digits alone, at most 18 of
@@ -310,6 +338,15 @@ bool YUpdateInstaller::LoadUpdateIndex() {
     if (signedOnly) {
         indexSignedTime = CheckIndexBinding();
         indexSigned = true;
+    } else {
+        // Nothing says when an unsigned index was made: its entries are
+        // judged by the clock.
+        const int64 now = YDateTime::NowMicroseconds();
+        const YString fault =
+            EntryDateFault(indexDocument, [&](const YString& entry, const YSignedBinding::Time& dated) {
+                return YSignedBinding::DatedAfterClockFault(entry, dated, now);
+            });
+        if (fault.Length() > 0) Fail("{0} Nothing is installed.", fault);
     }
 
     for (int32 i = 0; i < indexDocument.ChildCount(); ++i) {
@@ -355,6 +392,16 @@ bool YUpdateInstaller::LoadUpdateIndex() {
                  updateList[i]->GetAttribute(YString("name"), YString()));
 
     if (updateList.count > 0 || packageList.count > 0) return true;
+    // A release recorded ahead of the clock (from an entry dated so, taken
+    // before that was refused) hides every genuine update: "No updates"
+    // would never end.
+    const YString ahead = YSignedBinding::DatedAfterClockFault(
+        YTranslate(YString("The release installed (the state's \"time\")")),
+        TimeOf(stateDocument, "time", installedTime), YDateTime::NowMicroseconds());
+    if (ahead.Length() > 0)
+        Fail("{0} No update dated before it is offered. To mend it, install the product's current release over it "
+             "with the product's own installer, or uninstall the product and install it again.",
+             ahead);
     feedback_.ShowInformation(YTranslate(YString("No updates or packages are available at the moment.")),
                               YSetupFeedback::kOverWindow, false);
     return false;
@@ -378,9 +425,7 @@ bool YUpdateInstaller::MakerKey(std::string* key) {
 }
 
 YString YUpdateInstaller::CheckIndexBinding() {
-    const YString product = stateDocument.HasAttribute(YString("id"))
-                                ? stateDocument.GetAttribute(YString("id"), YString())
-                                : stateDocument.GetAttribute(YString("name"), YString());
+    const YString product = YSignedBinding::ProductOf(stateDocument);
     const YString named = indexDocument.GetAttribute(YString("product"), YString());
     if (!Same(named, product))
         Fail("The index of updates was signed for the product \"{0}\", not for this one (\"{1}\"). Nothing is "
@@ -393,8 +438,19 @@ YString YUpdateInstaller::CheckIndexBinding() {
     if (!ReadTime(indexDocument, "signed", &signedTime) || !ReadTime(indexDocument, "expires", &expires))
         Fail("The index of updates does not say when it was signed and until when it is valid (\"signed\" and "
              "\"expires\", UTC times), so it is not shown to be the maker's current one. Nothing is installed.");
-    const YDateTime now = Now();
-    if (expires.ToMicroseconds() < now.ToMicroseconds())
+    const int64 nowTime = YDateTime::NowMicroseconds();
+    const YSignedBinding::Time signing = TimeOf(indexDocument, "signed", signedTime);
+    YString fault = YSignedBinding::SigningFault(YTranslate(YString("The index of updates")), signing,
+                                                 TimeOf(indexDocument, "expires", expires), nowTime);
+    if (fault.Length() == 0)
+        fault = EntryDateFault(indexDocument, [&](const YString& entry, const YSignedBinding::Time& dated) {
+            return YSignedBinding::DatedAfterSigningFault(entry, dated, YTranslate(YString("the index of updates")),
+                                                          signing);
+        });
+    if (fault.Length() > 0) Fail("{0} Nothing is installed.", fault);
+    YDateTime now;
+    now.SetFromMicroseconds(nowTime);
+    if (expires.ToMicroseconds() < nowTime)
         Fail("The index of updates was valid until {0} UTC, and it is now {1} UTC: the update server sent an index "
              "that has expired. Nothing is installed.",
              indexDocument.GetAttribute(YString("expires"), YString()), now.ToText());
@@ -402,9 +458,22 @@ YString YUpdateInstaller::CheckIndexBinding() {
     const bool recorded = stateDocument.HasAttribute(YString("updateindexsigned"));
     // A record that cannot be read holds no index back: none is taken.
     if (recorded && !ReadTime(stateDocument, "updateindexsigned", &accepted))
-        Fail("The installation state names the index of updates it last installed from in a form that is no time "
-             "(\"updateindexsigned\": \"{0}\"), so no index is shown to be newer. Nothing is installed.",
-             stateDocument.GetAttribute(YString("updateindexsigned"), YString()));
+        FailRecord(YFormat::Create(YTranslate(YString("The installation state names the index of updates it last "
+                                                      "installed from in a form that is no time "
+                                                      "(\"updateindexsigned\": \"{0}\"), so no index is shown to "
+                                                      "be newer.")))
+                       .Arg(stateDocument.GetAttribute(YString("updateindexsigned"), YString()))
+                       .GetResult(),
+                   stateFileName);
+    // A record that lies ahead of the clock came from an index signed so
+    // (no run takes one now): every genuine index would look older.
+    if (recorded) {
+        fault = YSignedBinding::DatedAfterClockFault(
+            YTranslate(YString("The index of updates this product last installed from (its state's "
+                               "\"updateindexsigned\")")),
+            TimeOf(stateDocument, "updateindexsigned", accepted), nowTime);
+        if (fault.Length() > 0) FailRecord(fault, stateFileName);
+    }
     if (recorded && signedTime.ToMicroseconds() < accepted.ToMicroseconds())
         Fail("The index of updates was signed at {0} UTC, before the index this product last installed from ({1} "
              "UTC): the update server sent an older index. Nothing is installed.",

@@ -45,10 +45,17 @@ class YSetupFeedback;
 // product it was signed for ("product": the state's "id", or its "name"
 // without one), when it was signed ("signed") and until when it is valid
 // ("expires"), both UTC times as "time" is written. An index signed for
-// another product, one past its expiry, and one signed before the index
-// this product installed from last (the state's "updateindexsigned",
-// written with the state of every item installed from a signed index) are
-// refused before anything is listed. Each entry names its package's exact
+// another product, one signed later than the clock
+// (YSignedBinding::kClockAllowance aside), one valid until no later than it
+// was signed, one with an entry dated after it was signed, one past its
+// expiry, and one signed before the index this product installed from last
+// (the state's "updateindexsigned", written with the state of every item
+// installed from a signed index) are refused before anything is listed,
+// naming both times; so is every index while that record is no time or
+// lies later than the clock, the words naming how to mend it. An unsigned
+// index with an entry dated later than the clock is refused too, and where
+// nothing is offered while the installed release lies later than the
+// clock, the words say so and how to mend it instead of "No updates". Each entry names its package's exact
 // "size" in bytes and its SHA-256 digest ("sha256", 64 hexadecimal
 // digits): no more than that size is read, and a package that differs is
 // refused, naming the entry, before anything else is done with it. A

@@ -131,6 +131,8 @@ TEST(YDateTime, FromTmAndTheClock) {
   utc.SetNowUniversal();
   ExpectSame(utc, DT(2024, 1, 31, 9, 5, 7, 0));
   EXPECT_EQ(utc.ToSecondsSince(1970), 1706691907);
+  // To the microsecond, in the count ToMicroseconds keeps.
+  EXPECT_EQ(YDateTime::NowMicroseconds(), DT(2024, 1, 31, 9, 5, 7, 750000).ToMicroseconds());
 
   YDateTime local;
   local.SetNow();
@@ -140,6 +142,9 @@ TEST(YDateTime, FromTmAndTheClock) {
   YDateTime fromLibrary;
   fromLibrary.FromTm(expected);
   ExpectSame(local, fromLibrary);
+  // Before 2001 too.
+  YPlatform::SetAbsoluteTimeSource([] { return -0.5; });
+  EXPECT_EQ(YDateTime::NowMicroseconds(), DT(2000, 12, 31, 23, 59, 59, 500000).ToMicroseconds());
   YPlatform::SetAbsoluteTimeSource(nullptr);
 }
 

@@ -191,6 +191,22 @@ double ThreadSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+double AbsoluteSeconds(const std::string& utc) {
+    struct tm broken = {};
+    char end = 0;
+    if (std::sscanf(utc.c_str(), "%d-%d-%d %d:%d:%d%c", &broken.tm_year, &broken.tm_mon, &broken.tm_mday,
+                    &broken.tm_hour, &broken.tm_min, &broken.tm_sec, &end) != 6)
+        throw std::runtime_error("no UTC time: " + utc);
+    broken.tm_year -= 1900;
+    broken.tm_mon -= 1;
+    // The absolute clock counts from 2001-01-01, 978307200 s after 1970.
+    return double(timegm(&broken)) - 978307200.0;
+}
+
+std::string AbsoluteTimeHook(const std::string& utc) {
+    return "YLIB_TEST_ABSOLUTE_TIME=" + std::to_string(AbsoluteSeconds(utc));
+}
+
 }  // namespace ytest
 
 #if defined(__SANITIZE_ADDRESS__)

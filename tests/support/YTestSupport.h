@@ -63,4 +63,11 @@ bool WaitUntil(const std::function<bool()>& condition);
 // call does, which other work on a busy machine does not inflate.
 double ThreadSeconds();
 
+// The seconds since 2001-01-01 00:00:00 UTC, as the absolute clock counts
+// them (YLIB_TEST_ABSOLUTE_TIME), of a UTC time "YYYY-MM-DD HH:MM:SS";
+// throws for another form.
+double AbsoluteSeconds(const std::string& utc);
+// The environment entry that pins a child's absolute clock at that time.
+std::string AbsoluteTimeHook(const std::string& utc);
+
 }  // namespace ytest

@@ -302,8 +302,11 @@ TEST(YSetupDatBuilderTest, UpdateIndexPadsPackagesToTheirSizesAndBindsThemIntoTh
 }
 
 // An index that cannot be bound is not written: one naming no product, an
-// entry whose package is neither built nor there, or one that cannot fit.
+// entry whose package is neither built nor there, or one that cannot fit,
+// and one offering an entry dated after it is signed (now), or at a time
+// the installers cannot read, which they would refuse.
 TEST(YSetupDatBuilderTest, UpdateIndexRefusesWhatItCannotBuildOrBind) {
+    YPlatform::SetAbsoluteTimeSource(&WritingTime);
     ytest::WriteFile("pkg/u.xml", "<update><files><file name=\"a\" op=\"create\" fill=\"x\" fillsize=\"5000\"/>"
                                   "<file name=\"p\" op=\"create\" fill=\"p\"/></files></update>");
     const struct {
@@ -319,6 +322,18 @@ TEST(YSetupDatBuilderTest, UpdateIndexRefusesWhatItCannotBuildOrBind) {
          "<u product=\"p\"><update name=\"U\" time=\"2027-01-01 00:00:00.000\" size=\"2048\" filename=\"u.dat\" "
          "definition=\"u.xml\"/></u>",
          "The package does not fit into 2048 bytes."},
+        {"an entry dated after the signing",
+         "<u product=\"p\"><update name=\"U\" time=\"2027-03-04 05:06:07.000\" size=\"8192\" filename=\"u.dat\" "
+         "definition=\"u.xml\"/>"
+         "<update name=\"V\" time=\"2027-03-04 05:06:07.250001\" filename=\"u.dat\"/></u>",
+         "The index is not written: The update \"V\" is dated 2027-03-04 05:06:07.250001 UTC, after the index of "
+         "updates was signed (2027-03-04 05:06:07.250000 UTC): nothing signed names a time that had not come when "
+         "it was signed, so it is not taken."},
+        {"an entry dated in words",
+         "<u product=\"p\"><update name=\"U\" time=\"next year\" size=\"8192\" filename=\"u.dat\" "
+         "definition=\"u.xml\"/></u>",
+         "The index is not written: the time \"next year\" (\"time\") of its entry \"U\" is not of the form "
+         "YYYY-MM-DD HH:MM:SS, the one the installers read."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -333,6 +348,7 @@ TEST(YSetupDatBuilderTest, UpdateIndexRefusesWhatItCannotBuildOrBind) {
                   c.message);
         EXPECT_NE(0, ::access((ytest::TempDir() + "/out/index.xml").c_str(), F_OK));
     }
+    YPlatform::SetAbsoluteTimeSource(nullptr);
 }
 
 }  // namespace

@@ -113,7 +113,12 @@ TEST(YSignToolTest, AMirrorsFileIsSignedWithItsNameSizeDigestAndRelease) {
     ASSERT_EQ(Sign("key maker.secret maker.public").status, 0);
     ytest::BuildDefinition(ytest::TempDir() + "/mirror/downloads/Setup.dat",
                            "<setup name=\"Product\" id=\"product\" time=\"2026-01-15 10:00:00.000\"/>");
+    ytest::BuildDefinition(ytest::TempDir() + "/mirror/downloads/Ahead.dat",
+                           "<setup name=\"Product\" id=\"product\" time=\"2999-01-15 10:00:00.000\"/>");
     ytest::WriteFile("mirror/downloads/Program.sh", "the installer's bytes");
+    // Nothing is signed that carries a release dated later than its signing.
+    const std::string ahead = "The release it carries is dated 2999-01-15 10:00:00.000 UTC, after the statement was "
+                              "signed (";
     const std::string names = "--product product --release '2026-01-15 10:00:00.000' ";
     const struct {
         const char* name;
@@ -128,10 +133,14 @@ TEST(YSignToolTest, AMirrorsFileIsSignedWithItsNameSizeDigestAndRelease) {
         {"a program without names", "", "is no setup definition, so it does not say which product and release"},
         {"a program's release in words", "--product product --release 'yesterday noon' ",
          "The release \"yesterday noon\" of"},
+        {"a setup definition released ahead", "", ahead},
+        {"a program released ahead", "--product product --release '2999-01-15 10:00:00.000' ", ahead},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string file = std::string("downloads/") + (Has(c.name, "program") ? "Program.sh" : "Setup.dat");
+        const std::string file = std::string("downloads/") + (Has(c.name, "program")    ? "Program.sh"
+                                                              : Has(c.name, "ahead") ? "Ahead.dat"
+                                                                                     : "Setup.dat");
         ::unlink((ytest::TempDir() + "/mirror/" + file + ".signed").c_str());
         const Ran ran = Sign("download " + c.arguments + "maker.secret mirror " + file);
         EXPECT_EQ(ran.status, c.refusal.empty() ? 0 : 1) << ran.errors;
@@ -148,14 +157,65 @@ TEST(YSignToolTest, AMirrorsFileIsSignedWithItsNameSizeDigestAndRelease) {
         EXPECT_TRUE(statement.bound);
         EXPECT_EQ(statement.product, "product");
         EXPECT_EQ(statement.release, "2026-01-15 10:00:00.000");
-        // Valid for 30 days unless told otherwise, from the signing (a
-        // moment before now).
+        // Signed with its time, and valid for 30 days from it unless told
+        // otherwise; the signing a moment before now.
         const int64 days = Has(c.arguments, "--valid 2") ? 2 : 30;
+        EXPECT_TRUE(statement.dated);
+        EXPECT_EQ(statement.expiresTime - statement.signingTime, days * 86400 * 1000000) << statement.expires;
+        EXPECT_EQ(ytest::Utf8(YSignedDownload::DatesFault(statement, statement.signingTime)), "");
         YDateTime now;
         now.SetNowUniversal();
         const int64 left = statement.expiresTime - now.ToMicroseconds();
         EXPECT_LE(left, days * 86400 * 1000000 + 1000000) << statement.expires;
         EXPECT_GT(left, (days * 86400 - 3600) * 1000000) << statement.expires;
+    }
+}
+
+// An index of updates is signed only with dates its installers take: not
+// signed later than the clock (five minutes aside), valid until after it
+// was signed, and no entry dated after it was signed. Any other file, and
+// an index of the protocol without signing times, is signed as it stands.
+TEST(YSignToolTest, AnIndexIsSignedOnlyWithDatesItsInstallersTake) {
+    ASSERT_EQ(Sign("key maker.secret maker.public").status, 0);
+    const auto index = [](const std::string& signing, const std::string& expires, const std::string& release) {
+        return "<updates product=\"product\" signed=\"" + signing + "\" expires=\"" + expires +
+               "\"><update name=\"Fix\" time=\"" + release + "\" filename=\"fix.dat\"/></updates>";
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string refusal;  // empty: signed
+    } cases[] = {
+        {"an index signed in the past",
+         index("2020-01-01 00:00:00.0", "2999-01-01 00:00:00.0", "2019-01-01 00:00:00.0"),
+         ""},
+        {"an index signed years ahead",
+         index("2999-01-01 00:00:00.0", "2999-02-01 00:00:00.0", "2019-01-01 00:00:00.0"),
+         "\"index.xml\" is not signed: The index of updates was signed at 2999-01-01 00:00:00.0 UTC, more than 5 "
+         "minutes after this computer's clock ("},
+        {"an index valid until before it was signed",
+         index("2020-01-01 00:00:00.0", "2019-12-31 23:59:59.9", "2019-01-01 00:00:00.0"),
+         "\"index.xml\" is not signed: The index of updates was signed at 2020-01-01 00:00:00.0 UTC and is valid "
+         "until 2019-12-31 23:59:59.9 UTC, no later than it was signed: it was never valid, so it is not taken."},
+        {"an entry dated after the signing",
+         index("2020-01-01 00:00:00.0", "2999-01-01 00:00:00.0", "2999-01-01 00:00:00.0"),
+         "\"index.xml\" is not signed: The update \"Fix\" is dated 2999-01-01 00:00:00.0 UTC, after the index of "
+         "updates was signed (2020-01-01 00:00:00.0 UTC): nothing signed names a time that had not come when it was "
+         "signed, so it is not taken."},
+        {"an index signed at a time in words", index("last week", "2999-01-01 00:00:00.0", "2019-01-01 00:00:00.0"),
+         "\"index.xml\" is not signed: the time \"last week\" (\"signed\") of the index is not of the form"},
+        {"an index of the protocol without signing times",
+         "<updates><update name=\"Fix\" time=\"2999-01-01 00:00:00.0\" filename=\"fix.dat\"/></updates>", ""},
+        {"a file that is no index", "<\x01\x02 binary bytes", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ytest::WriteFile("index.xml", c.bytes);
+        ::unlink((ytest::TempDir() + "/index.xml.sig").c_str());
+        const Ran ran = Sign("sign maker.secret index.xml");
+        EXPECT_EQ(ran.status, c.refusal.empty() ? 0 : 1) << ran.errors;
+        EXPECT_TRUE(Has(ran.errors, c.refusal)) << ran.errors;
+        EXPECT_EQ(Exists("index.xml.sig"), c.refusal.empty());
     }
 }
 

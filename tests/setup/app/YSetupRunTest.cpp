@@ -1111,8 +1111,10 @@ TEST(YSetupRunTest, AnUpdateIndexEntryTheWindowCannotShowEndsInAnErrorBox) {
     bundle.Define("");
     const std::string state = SignedUpdatesState(bundle.Folder(), updates);
     ytest::WriteFile(bundle.Folder() + "/setup.state", state);
+    // Signed after its entries; the run's clock a day later.
     const std::string root =
-        "<index product=\"Product\" signed=\"2026-01-01 00:00:00.0\" expires=\"2999-01-01 00:00:00.0\">";
+        "<index product=\"Product\" signed=\"2030-06-01 00:00:00.0\" expires=\"2999-01-01 00:00:00.0\">";
+    const std::string clock = ytest::AbsoluteTimeHook("2030-06-02 00:00:00");
     const auto entry = [](const std::string& attributes, const std::string& text = "") {
         return "<update filename=\"fix.dat\" " + attributes + ">" + text + "</update>";
     };
@@ -1160,7 +1162,7 @@ TEST(YSetupRunTest, AnUpdateIndexEntryTheWindowCannotShowEndsInAnErrorBox) {
         ytest::WriteFile(script, c.error.empty() ? "wait-shown updateinstaller_settings\nclick updateinstaller_Exit\n"
                                                    "wait-window messagebox\nclick messagebox_Button1\n"
                                                  : "wait-window messagebox\nkey Return\n");
-        const Outcome outcome = bundle.Run({"root", "update"}, "direct", "", {"YLIB_WS_SCRIPT=" + script});
+        const Outcome outcome = bundle.Run({"root", "update"}, "direct", "", {"YLIB_WS_SCRIPT=" + script, clock});
         if (c.error.empty()) {
             EXPECT_EQ(kSetupLeft, outcome.status) << outcome.output;
             EXPECT_EQ(std::string::npos, outcome.output.find("Error:")) << outcome.output;
@@ -1169,6 +1171,92 @@ TEST(YSetupRunTest, AnUpdateIndexEntryTheWindowCannotShowEndsInAnErrorBox) {
             EXPECT_NE(std::string::npos, outcome.output.find(c.error)) << outcome.output;
         }
         EXPECT_EQ(state, ytest::ReadFile(bundle.Folder() + "/setup.state"));
+    }
+}
+
+// Nothing dated later than the clock is taken (five minutes aside): an
+// index its maker's key signed with a time ahead of the clock, one valid
+// until before it was signed, or one offering an update dated after it was
+// signed, is refused before anything is downloaded, naming both times, and
+// the state records nothing of it (such a record would hold every genuine
+// index back). A state whose record is no time, or lies ahead, names how to
+// mend it, as one whose release lies ahead does where nothing is offered.
+TEST(YSetupRunTest, NothingDatedLaterThanTheClockIsTaken) {
+    SystemRun();
+    ytest::UpdateServer updates;
+    updates.SignWith(ytest::MakerSecret());
+    Bundle bundle("dates", "Setup.app");
+    bundle.Define("");
+    const std::string genuine = SignedUpdatesState(bundle.Folder(), updates);
+    const auto recording = [&](const std::string& record) {
+        std::string state = genuine;
+        state.insert(state.find(" mainpath="), " updateindexsigned=\"" + record + "\"");
+        return state;
+    };
+    std::string ahead = genuine;
+    ahead.replace(ahead.find("2026-01-01 00:00:00.0"), 21, "2031-01-01 00:00:00.0");
+    const auto index = [](const std::string& signing, const std::string& expires, const std::string& release) {
+        return "<index product=\"Product\" signed=\"" + signing + "\" expires=\"" + expires +
+               "\"><update name=\"Fix\" time=\"" + release + "\" size=\"1\" filename=\"fix.dat\"/></index>";
+    };
+    const std::string june = "2026-06-01 12:00:00";
+    const std::string mend = "To mend it, whoever installed the product (the administrator, for a product installed "
+                             "with administrator rights) removes the attribute \"updateindexsigned\" from \"" +
+                             bundle.Folder() + "/setup.state\", or uninstalls the product and installs it again";
+    const struct {
+        const char* name;
+        std::string state;
+        std::string index;
+        std::string error;
+    } cases[] = {
+        {"a release installed years ahead", ahead,
+         index("2026-05-01 00:00:00.0", "2026-07-01 00:00:00.0", "2026-03-01 00:00:00.0"),
+         "Error: The release installed (the state's \"time\") is dated 2031-01-01 00:00:00.0 UTC, more than 5 minutes "
+         "after this computer's clock (2026-06-01 12:00:00 UTC): that time has not come yet, so it is not taken. If "
+         "this computer's clock is behind, set it right and try again. No update dated before it is offered. To mend "
+         "it, install the product's current release over it with the product's own installer, or uninstall the "
+         "product and install it again.\n"},
+        {"an index signed years ahead", genuine,
+         index("2031-05-01 00:00:00.0", "2031-06-01 00:00:00.0", "2026-05-01 00:00:00.0"),
+         "Error: The index of updates was signed at 2031-05-01 00:00:00.0 UTC, more than 5 minutes after this "
+         "computer's clock (2026-06-01 12:00:00 UTC): that time has not come yet, so it is not taken. If this "
+         "computer's clock is behind, set it right and try again. Nothing is installed.\n"},
+        {"an update dated years ahead", genuine,
+         index("2026-05-01 00:00:00.0", "2026-07-01 00:00:00.0", "2031-01-01 00:00:00.0"),
+         "Error: The update \"Fix\" is dated 2031-01-01 00:00:00.0 UTC, after the index of updates was signed "
+         "(2026-05-01 00:00:00.0 UTC): nothing signed names a time that had not come when it was signed, so it is "
+         "not taken. Nothing is installed.\n"},
+        {"an index valid until before it was signed", genuine,
+         index("2026-05-01 00:00:00.0", "2026-04-01 00:00:00.0", "2026-03-01 00:00:00.0"),
+         "Error: The index of updates was signed at 2026-05-01 00:00:00.0 UTC and is valid until 2026-04-01 "
+         "00:00:00.0 UTC, no later than it was signed: it was never valid, so it is not taken. Nothing is "
+         "installed.\n"},
+        {"a record that is no time", recording("2026-04-01T12:00:00"),
+         index("2026-05-01 00:00:00.0", "2026-07-01 00:00:00.0", "2026-03-01 00:00:00.0"),
+         "Error: The installation state names the index of updates it last installed from in a form that is no time "
+         "(\"updateindexsigned\": \"2026-04-01T12:00:00\"), so no index is shown to be newer. Nothing is "
+         "installed. " + mend},
+        {"a record years ahead", recording("2031-05-01 00:00:00.0"),
+         index("2026-05-01 00:00:00.0", "2026-07-01 00:00:00.0", "2026-03-01 00:00:00.0"),
+         "Error: The index of updates this product last installed from (its state's \"updateindexsigned\") is dated "
+         "2031-05-01 00:00:00.0 UTC, more than 5 minutes after this computer's clock (2026-06-01 12:00:00 UTC): that "
+         "time has not come yet, so it is not taken. If this computer's clock is behind, set it right and try "
+         "again. Nothing is installed. " + mend},
+    };
+    const std::string script = ytest::TempDir() + "/dates.ysc";
+    ytest::WriteFile(script, "wait-window messagebox\nkey Return\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ytest::WriteFile(bundle.Folder() + "/setup.state", c.state);
+        updates.SetIndex(c.index);
+        const size_t asked = updates.Requests().size();
+        const Outcome outcome = bundle.Run({"root", "update"}, "direct", "",
+                                           {"YLIB_WS_SCRIPT=" + script, ytest::AbsoluteTimeHook(june)});
+        EXPECT_EQ(kSetupFailed, outcome.status) << outcome.output;
+        EXPECT_NE(std::string::npos, outcome.output.find(c.error)) << outcome.output;
+        EXPECT_EQ(c.state, ytest::ReadFile(bundle.Folder() + "/setup.state"));
+        // The index and its signature, nothing more.
+        EXPECT_EQ(2u, updates.Requests().size() - asked);
     }
 }
 
@@ -1208,8 +1296,10 @@ TEST(YSetupRunTest, UpdatesInstallInReleaseOrderAndEndAtTheNewest) {
         entries[name] = "<update name=\"" + name + "\" time=\"" + release.time + "\" size=\"" +
                         std::to_string(bytes.size()) + "\" filename=\"r" + name + ".dat\"/>";
     }
+    // Signed after its entries; the run's clock a month later.
     const std::string root =
-        " product=\"Product\" signed=\"2026-01-01 00:00:00.0\" expires=\"2999-01-01 00:00:00.0\"";
+        " product=\"Product\" signed=\"2026-05-01 00:00:00.0\" expires=\"2999-01-01 00:00:00.0\"";
+    const std::string clock = ytest::AbsoluteTimeHook("2026-06-01 00:00:00");
     const struct {
         const char* name;
         std::vector<std::string> listed;     // the index's entries in its order
@@ -1235,7 +1325,7 @@ TEST(YSetupRunTest, UpdatesInstallInReleaseOrderAndEndAtTheNewest) {
                                                    "click updateinstaller_Process\n"
                                                    "wait-window messagebox\nkey Return\n"
                                                  : "wait-window messagebox\nkey Return\n");
-        const Outcome outcome = bundle.Run({"root", "update"}, "direct", "", {"YLIB_WS_SCRIPT=" + script});
+        const Outcome outcome = bundle.Run({"root", "update"}, "direct", "", {"YLIB_WS_SCRIPT=" + script, clock});
         std::vector<std::string> downloaded;
         const std::vector<ytest::LoopbackRequest> requests = updates.Requests();
         for (size_t i = asked; i < requests.size(); ++i)
@@ -1272,8 +1362,8 @@ TEST(YSetupRunTest, TheProgramAPersonRunsTakesNoTestHookWithRootsIds) {
     ytest::UpdateServer updates;
     updates.SignWith(ytest::MakerSecret());
     // Signed and valid in 2026 only; its entry is later than the release.
-    updates.SetIndex("<index product=\"Product\" signed=\"2026-01-01 00:00:00.0\" expires=\"2026-02-01 00:00:00.0\">"
-                     "<update name=\"Fix\" time=\"2026-01-15 00:00:00.0\" size=\"1\" filename=\"fix.dat\"/></index>");
+    updates.SetIndex("<index product=\"Product\" signed=\"2026-01-05 00:00:00.0\" expires=\"2026-02-01 00:00:00.0\">"
+                     "<update name=\"Fix\" time=\"2026-01-02 00:00:00.0\" size=\"1\" filename=\"fix.dat\"/></index>");
     // 2026-01-10 in seconds since 2001.
     const std::string inJanuary = "789696000";
     const struct {

@@ -818,10 +818,14 @@ std::string InstallState(const std::string& release) {
 
 // A statement of the sample's installer signed by its maker, by hand: the
 // second form's lines as given.
-std::string HandSigned(const std::string& product, const std::string& release, const std::string& expires) {
-    const std::string body = "signed download 2\nfilename " + kFileName + "\nsize " + std::to_string(Product().size()) +
-                             "\nsha256 " + YSHA256::Hex(YSHA256::Digest(Product().data(), Product().size())) +
-                             "\nproduct " + product + "\nrelease " + release + "\nexpires " + expires + "\n";
+// With a signing time, of the third form.
+std::string HandSigned(const std::string& product, const std::string& release, const std::string& expires,
+                       const std::string& signing = "") {
+    const std::string body = "signed download " + std::string(signing.empty() ? "2" : "3") + "\nfilename " +
+                             kFileName + "\nsize " + std::to_string(Product().size()) + "\nsha256 " +
+                             YSHA256::Hex(YSHA256::Digest(Product().data(), Product().size())) + "\nproduct " +
+                             product + "\nrelease " + release + "\n" +
+                             (signing.empty() ? "" : "signed " + signing + "\n") + "expires " + expires + "\n";
     const std::string signature = YEd25519::Sign(YSampleProduct::SecretKey(), body.data(), body.size());
     return body + "signature " + YSHA256::Hex(signature) + "\n";
 }
@@ -831,18 +835,28 @@ std::string HandSigned(const std::string& product, const std::string& release, c
 // installs no release older than the one installed where it would install:
 // the maker's own older installer, sent again by a mirror, is refused
 // before anything is kept, loaded or run, and the installed product's state
-// stays as it was.
+// stays as it was. Nothing dated later than the clock is taken either (five
+// minutes aside): a statement signed later, or carrying a release dated
+// later than it was signed (than the clock, where it names no signing
+// time), nor one valid until before it was signed; the words name both
+// times, and nothing is asked of the mirror after the statement.
 TEST(YWebDownloadRunTest, WithAdministratorRightsNoOlderReleaseAndNoPastStatementIsKept) {
     const std::string release = "2026-01-15 10:00:00.000";  // the sample's
     const std::string later = "2026-04-01 12:00:00.000";    // its update 1.2's
     const std::string folder = ytest::RootDir() + "/Applications/Sample Product";
     const std::string valid = "2099-01-01 00:00:00.0";
     const std::string run = "Question: The file has successfuly been downloaded.";
+    const std::string refused = "Error: The mirror \"127.0.0.1\" sent its maker's signed statement of \"" + kFileName +
+                                "\", and it is not taken: ";
+    const std::string clockRoad = "that time has not come yet, so it is not taken. If this computer's clock is "
+                                  "behind, set it right and try again.";
+    const std::string june = "2026-06-01 12:00:00";
     const struct {
         const char* name;
         std::string installed;  // the installed release (empty: none)
         std::string statement;
         std::string refusal;  // empty: kept and offered to run
+        std::string clock = "";  // the run's, UTC (empty: the real one)
     } cases[] = {
         {"the maker's older release over a newer one", later, SignedStatement(),
          "Error: The installer carries the release " + release + " of Sample Product, older than the release " +
@@ -866,6 +880,34 @@ TEST(YWebDownloadRunTest, WithAdministratorRightsNoOlderReleaseAndNoPastStatemen
              "\", and a time is read only in the form YYYY-MM-DD HH:MM:SS (UTC)."},
         {"a statement longer than its bound", "", SignedStatement() + std::string(5000, '\n'),
          "is longer than a statement can be (4096 bytes), so it is no such statement."},
+        {"a statement signed five minutes after the clock", "",
+         HandSigned("sampleproduct", release, valid, "2026-06-01 12:05:00.0"), "", june},
+        {"a statement signed more than five minutes after the clock", "",
+         HandSigned("sampleproduct", release, valid, "2026-06-01 12:05:00.1"),
+         refused + "The statement was signed at 2026-06-01 12:05:00.1 UTC, more than 5 minutes after this "
+                   "computer's clock (2026-06-01 12:00:00 UTC): " + clockRoad,
+         june},
+        {"a statement signed years after the clock", "",
+         HandSigned("sampleproduct", release, "2032-01-01 00:00:00.0", "2031-06-01 00:00:00.0"),
+         refused + "The statement was signed at 2031-06-01 00:00:00.0 UTC, more than 5 minutes after this "
+                   "computer's clock (2026-06-01 12:00:00 UTC)",
+         june},
+        {"a statement valid until before it was signed", "",
+         HandSigned("sampleproduct", release, "2026-04-01 00:00:00.0", "2026-05-01 00:00:00.0"),
+         refused + "The statement was signed at 2026-05-01 00:00:00.0 UTC and is valid until 2026-04-01 00:00:00.0 "
+                   "UTC, no later than it was signed: it was never valid, so it is not taken.",
+         june},
+        {"a release dated after the statement was signed", "",
+         HandSigned("sampleproduct", release, valid, "2026-01-15 09:59:59.999"),
+         refused + "The release it carries is dated " + release + " UTC, after the statement was signed "
+                   "(2026-01-15 09:59:59.999 UTC): nothing signed names a time that had not come when it was "
+                   "signed, so it is not taken.",
+         june},
+        {"a release dated after the clock, in a statement that names no signing time", "",
+         HandSigned("sampleproduct", release, valid),
+         refused + "The release it carries is dated " + release + " UTC, more than 5 minutes after this computer's "
+                   "clock (2026-01-15 09:00:00 UTC): " + clockRoad,
+         "2026-01-15 09:00:00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -877,13 +919,20 @@ TEST(YWebDownloadRunTest, WithAdministratorRightsNoOlderReleaseAndNoPastStatemen
         mirror.AddFile(kFileName + ".signed", c.statement);
         WebBundle bundle({mirror.Url("/")}, MakerKey(), true);
         const std::vector<std::string> installer = Holdings(ytest::TempDir() + "/web");
-        const std::string output = bundle.Run("yes\nno\n");
+        std::vector<std::string> environment;
+        if (!c.clock.empty())
+            environment.push_back(ytest::AbsoluteTimeHook(c.clock));
+        const std::string output = bundle.Run("yes\nno\n", environment);
         EXPECT_EQ(bundle.Status(), c.refusal.empty() ? 0 : 5) << output;
         EXPECT_TRUE(Has(output, c.refusal)) << output;
         EXPECT_EQ(Has(output, run), c.refusal.empty()) << output;
         if (!c.refusal.empty()) {
             EXPECT_TRUE(Has(output, "Nothing was kept or run")) << output;
             EXPECT_EQ(Holdings(ytest::TempDir() + "/web"), installer);
+            // Refused by its dates, the statement is the last thing asked for.
+            if (Has(c.refusal, refused)) {
+                EXPECT_EQ(mirror.Requests().back().Field("cmd"), "getsigned");
+            }
         } else {
             EXPECT_TRUE(ytest::ReadFile(bundle.Target()) == Product());
         }

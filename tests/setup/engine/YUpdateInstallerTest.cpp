@@ -21,6 +21,7 @@
 #include "tests/support/YMakerKey.h"
 #include "tests/support/YPeakHeap.h"
 #include "tests/support/YTestHttpServer.h"
+#include "tests/support/YTestSupport.h"
 
 using namespace enginetest;
 
@@ -193,7 +194,20 @@ TEST(YUpdateInstallerTest, AStateWhoseReleaseIsOfAnotherFormIsRefusedNamingIt) {
     }
 }
 
+// The clock the indexes are judged by, pinned: no row rests on the day it
+// runs.
+double g_now = 0;
+double PinnedNow() { return g_now; }
+struct PinnedClock {
+    explicit PinnedClock(const char* now = "2026-06-01 12:00:00") {
+        g_now = ytest::AbsoluteSeconds(now);
+        YPlatform::SetAbsoluteTimeSource(&PinnedNow);
+    }
+    ~PinnedClock() { YPlatform::SetAbsoluteTimeSource(nullptr); }
+};
+
 TEST(YUpdateInstallerTest, IndexFailures) {
+    const PinnedClock clock;
     uint16 closedPort = 0;
     {
         HttpServer gone;
@@ -213,8 +227,18 @@ TEST(YUpdateInstallerTest, IndexFailures) {
         {"no XML", Ok("this is not an index"), kConnect, ""},
         {"empty", Ok(""), kConnect, ""},
         {"broken XML", Ok("<index><update name=\"A\""), kConnect, ""},
+        // Every entry's time is read before any is listed.
         {"no time", Ok(R"(<index><update name="A" time="2025-01-01 00:00:00.0" size="1"/><update name="B"/></index>)"),
-         "Could not find required attribute (time).", "A"},
+         "Could not find required attribute (time).", ""},
+        // Nothing says when an index without a signature was made: the clock
+        // judges its entries, offered or not, five minutes aside.
+        {"an entry dated after the clock",
+         Ok(R"(<index><update name="A" time="2026-06-01 12:05:00.0" size="1"/>)"
+            R"(<update name="P" package="1" time="2026-06-01 12:05:00.1" size="1"/></index>)"),
+         "The update \"P\" is dated 2026-06-01 12:05:00.1 UTC, more than 5 minutes after this computer's clock "
+         "(2026-06-01 12:00:00 UTC): that time has not come yet, so it is not taken. If this computer's clock is "
+         "behind, set it right and try again. Nothing is installed.",
+         ""},
         {"bad time", Ok(R"(<index><update name="A" time="yesterday"/></index>)"),
          "An entry of the index of updates names the time \"yesterday\" (\"time\"), and a time is read only in the "
          "form YYYY-MM-DD HH:MM:SS (UTC), as the index writer writes it. Nothing is installed.",
@@ -311,23 +335,6 @@ std::string Bound(const std::string& package) {
     return " size=\"" + std::to_string(package.size()) + "\" sha256=\"" +
            Utf8(YSHA256::HexText(YSHA256::Digest(package.data(), package.size()))) + "\"";
 }
-
-// The clock the indexes are judged by, pinned: no row rests on the day it
-// runs.
-double g_now = 0;
-double PinnedNow() { return g_now; }
-double SecondsSince2001(const char* time) {
-    return double(YDateTime::Parse(YString(time)).ToMicroseconds() -
-                  YDateTime::Parse(YString("2001-01-01 00:00:00")).ToMicroseconds()) /
-           1e6;
-}
-struct PinnedClock {
-    explicit PinnedClock(const char* now = "2026-06-01 12:00:00") {
-        g_now = SecondsSince2001(now);
-        YPlatform::SetAbsoluteTimeSource(&PinnedNow);
-    }
-    ~PinnedClock() { YPlatform::SetAbsoluteTimeSource(nullptr); }
-};
 
 // An index root's binding: the product "Product" of WriteState, signed a
 // month before the pinned clock and valid a month after it.
@@ -433,6 +440,48 @@ TEST(YUpdateInstallerTest, ASignedIndexHoldsOnlyForItsProductUntilItExpiresAndNe
         {"a record of the last one used that is no time", Root(), "2026-06-01 12:00:00",
          R"( updateindexsigned="yesterday")", "", "in a form that is no time (\"updateindexsigned\": \"yesterday\")",
          ""},
+        // Nothing dated after the clock is taken, five minutes aside, nor
+        // anything an index names dated after it was signed.
+        {"signed five minutes after the clock", Root("Product", "2026-06-01 12:05:00.0"), "2026-06-01 12:00:00",
+         "", "", "", "New|Sounds,Voices"},
+        {"signed more than five minutes after the clock", Root("Product", "2026-06-01 12:05:00.1"),
+         "2026-06-01 12:00:00", "", "",
+         "The index of updates was signed at 2026-06-01 12:05:00.1 UTC, more than 5 minutes after this computer's "
+         "clock (2026-06-01 12:00:00 UTC): that time has not come yet, so it is not taken. If this computer's "
+         "clock is behind, set it right and try again. Nothing is installed.",
+         ""},
+        {"signed years after the clock", Root("Product", "2031-05-01 00:00:00.0", "2031-07-01 00:00:00.0"),
+         "2026-06-01 12:00:00", "", "",
+         "was signed at 2031-05-01 00:00:00.0 UTC, more than 5 minutes after this computer's clock", ""},
+        {"valid until it was signed", Root("Product", "2026-05-01 00:00:00.0", "2026-05-01 00:00:00.0"),
+         "2026-05-01 00:00:00", "", "",
+         "The index of updates was signed at 2026-05-01 00:00:00.0 UTC and is valid until 2026-05-01 00:00:00.0 "
+         "UTC, no later than it was signed: it was never valid, so it is not taken. Nothing is installed.",
+         ""},
+        {"valid until before it was signed", Root("Product", "2026-05-01 00:00:00.0", "2025-07-01 00:00:00.0"),
+         "2026-06-01 12:00:00", "", "", "and is valid until 2025-07-01 00:00:00.0 UTC, no later than it was signed",
+         ""},
+        {"an update dated when it was signed",
+         Root() + R"(<update name="Now" time="2026-05-01 00:00:00.0" filename="now" size="1"/>)",
+         "2026-06-01 12:00:00", "", "", "", "New,Now|Sounds,Voices"},
+        {"an update dated after it was signed",
+         Root() + R"(<update name="Ahead" time="2026-05-01 00:00:00.1" filename="ahead" size="1"/>)",
+         "2026-06-01 12:00:00", "", "",
+         "The update \"Ahead\" is dated 2026-05-01 00:00:00.1 UTC, after the index of updates was signed "
+         "(2026-05-01 00:00:00.0 UTC): nothing signed names a time that had not come when it was signed, so it is "
+         "not taken. Nothing is installed.",
+         ""},
+        {"a package not offered dated after it was signed", Root() + R"(<update name="Voices" package="1" )"
+                                                                     R"(time="2031-01-01 00:00:00.0" filename="v2"/>)",
+         "2026-06-01 12:00:00", "", "",
+         "The update \"Voices\" is dated 2031-01-01 00:00:00.0 UTC, after the index of updates was signed", ""},
+        // A record ahead of the clock holds every genuine index back: the
+        // words say how to mend it, as for a record that is no time.
+        {"a record of the last one used after the clock", Root(), "2026-06-01 12:00:00",
+         R"( updateindexsigned="2031-05-01 00:00:00.0")", "",
+         "The index of updates this product last installed from (its state's \"updateindexsigned\") is dated "
+         "2031-05-01 00:00:00.0 UTC, more than 5 minutes after this computer's clock (2026-06-01 12:00:00 UTC)",
+         ""},
         {"a record of the last one used out of the calendar", Root(), "2026-06-01 12:00:00",
          R"( updateindexsigned="2026-13-45 99:99:99")", "",
          "in a form that is no time (\"updateindexsigned\": \"2026-13-45 99:99:99\")", ""},
@@ -465,11 +514,18 @@ TEST(YUpdateInstallerTest, ASignedIndexHoldsOnlyForItsProductUntilItExpiresAndNe
         if (*c.message == 0) {
             EXPECT_EQ("(none)", message);
             EXPECT_TRUE(installer.indexSigned);
-            EXPECT_EQ("2026-05-01 00:00:00.0", Utf8(installer.indexSignedTime));
+            const size_t at = c.root.find("signed=\"") + 8;
+            EXPECT_EQ(c.root.substr(at, c.root.find('"', at) - at), Utf8(installer.indexSignedTime));
             continue;
         }
         EXPECT_THAT(message, testing::HasSubstr(c.message));
         EXPECT_THAT(message, testing::HasSubstr("Nothing is installed."));
+        // A record that holds every index back names how to mend it.
+        if (std::string(c.message).find("\"updateindexsigned\"") != std::string::npos) {
+            EXPECT_THAT(message, testing::HasSubstr("removes the attribute \"updateindexsigned\" from \"" +
+                                                    T("product/setup.state") + "\", or uninstalls the product and "
+                                                    "installs it again"));
+        }
         EXPECT_FALSE(installer.indexSigned);
     }
 }
