@@ -902,9 +902,11 @@ TEST(YWebDownloadRunTest, AFirstInstallationTakesNoReleaseThatNamesNoKeyOfItsMak
     const std::string release = "2025-06-01 00:00:00.000";
     const std::string cutOff = "Error: The file \"SampleProduct.dat\" that its maker signed installs the release " +
                                release + " of Sample Product, and its definition names ";
-    const std::string why = ", so the product it installs would refuse every update of its maker: this web installer "
-                            "names its maker's key and installs no release that names none. Get a release of the "
-                            "product that names its maker's key. Nothing was kept or run";
+    const std::string why = ", so the product would be cut off from its maker: installed with administrator "
+                            "rights, it could take none of its maker's updates, as its update search refuses to run "
+                            "without its maker's key. This web installer names its maker's key and installs no "
+                            "release that names none: get a release of Sample Product that names its maker's key. "
+                            "Nothing was kept or run";
     const struct {
         const char* name;
         std::string attributes;  // of the release's definition
