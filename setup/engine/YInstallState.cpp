@@ -332,33 +332,29 @@ YKeepUpdateRecord::YKeepUpdateRecord(YXmlItem& root, const YString& mainFolder) 
             root_.SetAttribute(index, installed);
     }
     // The newest release the product has had: the installed one, or one
-    // installed before an older release was put over it.
-    YDateTime installedTime, recordTime, ownTime, newestTime;
-    YString installedText, recordText, newestText;
-    const bool installedKnown = ExactAttributeTime(state, "time", &installedTime, &installedText);
-    const bool recordKnown = ExactAttributeTime(state, kNewestRelease, &recordTime, &recordText);
+    // installed before an older release was put over it. Where either is
+    // no time, no release is shown to be later.
+    YDateTime installedTime, recordTime, ownTime;
+    YString installedText, recordText;
+    const bool recorded = state.HasAttribute(newest);
+    const bool known = ExactAttributeTime(state, "time", &installedTime, &installedText) &&
+                       (!recorded || ExactAttributeTime(state, kNewestRelease, &recordTime, &recordText));
+    const bool recordNewer = recorded && known && recordTime.ToMicroseconds() > installedTime.ToMicroseconds();
+    const int64 newestTime = recordNewer ? recordTime.ToMicroseconds() : installedTime.ToMicroseconds();
     const bool ownKnown = ExactAttributeTime(root_, "time", &ownTime);
-    bool newestKnown = false;
-    if (installedKnown) {
-        newestTime = installedTime;
-        newestText = installedText;
-        newestKnown = true;
-    }
-    if (recordKnown && (!newestKnown || recordTime.ToMicroseconds() > newestTime.ToMicroseconds())) {
-        newestTime = recordTime;
-        newestText = recordText;
-        newestKnown = true;
-    }
     // The key the product's updates are checked with changes only with a
     // release shown later than every one it has had: an older or the same
     // release, or one whose time cannot be compared, keeps it, so that no
     // kept older installer hands the updates back to a key its maker left.
-    const bool later = ownKnown && newestKnown && ownTime.ToMicroseconds() > newestTime.ToMicroseconds();
+    const bool later = known && ownKnown && ownTime.ToMicroseconds() > newestTime;
     if (state.HasAttribute(key) && (!hadKey_ || !later)) root_.SetAttribute(key, state.GetCachedAttribute());
-    // An older release over a newer one: the newer is remembered, for the
-    // next installation's judgement.
-    if (newestKnown && (!ownKnown || ownTime.ToMicroseconds() < newestTime.ToMicroseconds()))
-        root_.SetAttribute(newest, newestText);
+    // An older release over a newer one: the newer is remembered for the
+    // next installation's judgement; a record that is no time stays as it
+    // is, as the index record does.
+    if (recorded && !known)
+        root_.SetAttribute(newest, state.GetAttribute(newest, YString()));
+    else if (known && (!ownKnown || ownTime.ToMicroseconds() < newestTime))
+        root_.SetAttribute(newest, recordNewer ? recordText : installedText);
 }
 
 YKeepUpdateRecord::~YKeepUpdateRecord() {

@@ -36,12 +36,13 @@ void YRefuseOlderRelease(const YString& name, const YString& release, const YStr
 // The definition's "updateindexsigned" and "updatekey" made no lower than
 // the state in mainFolder keeps for as long as the object lives: the newer
 // of the two index times, and the installed key unless the definition
-// names one and its release "time" is later than every release the product
-// has had (the installed one, and kNewestRelease where the state names
-// it), so that installing over the product never takes back what its
-// updates accepted, and no older or equal release changes the key they are
-// checked with. Where the product has had a later release than the
-// definition's, kNewestRelease names it. The definition is as it was
+// names one and its release "time" is shown later than every release the
+// product has had (the installed one, and kNewestRelease where the state
+// names it; a time in another form shows nothing), so that installing over
+// the product never takes back what its updates accepted, and no older or
+// equal release changes the key they are checked with. Where the product
+// has had a later release than the definition's, kNewestRelease names it
+// (one that is no time stays as it is). The definition is as it was
 // afterwards.
 class YKeepUpdateRecord {
 public:
