@@ -118,23 +118,6 @@ void MoveFolder(const YString& from, int32 systemFolder, YSetupFeedback& feedbac
     }
 }
 
-// Finishes or undoes a run killed in a folder the definition installs into
-// unless the person chooses another: the installer a product came from is
-// what the person starts once an uninstallation killed late took the
-// installed copy with it.
-void FinishKilledRuns(YXmlItem& definition, YSetupFeedback& feedback) {
-    YList<YString> persons;
-    for (const YString& folder : YSetupDefinition::DefaultFolders(definition, YFile::GetCurrentDirectory())) {
-        try {
-            YInstallRun::Recover(folder, &persons);
-        } catch (YException&) {
-            // A folder that cannot be named holds nothing to finish.
-        }
-    }
-    if (persons.count > 0)
-        feedback.ShowInformation(YRun::PersonsEntriesNote(persons), YSetupFeedback::kNoParent, false);
-}
-
 }  // namespace
 
 bool YNobodySeesWindows(YSetupFeedback& feedback) { return dynamic_cast<YSetupConsoleFeedback*>(&feedback) != nullptr; }
@@ -335,7 +318,7 @@ int32 YSetupApplication::RunModes() {
         else if (definition_.HasSubItem(YString("updateinformation")))
             status = RunUpdateInformation();
         else {
-            FinishKilledRuns(definition_, Feedback());
+            YFinishKilledRuns(definition_, Feedback());
             status = RunWizard();
         }
         CloseWindows();
@@ -542,6 +525,7 @@ bool YSetupApplication::DownloadInstaller(YSetupFeedback& feedback, int32* statu
         YWebDownloader::MakerKeyOf(definition_, &key);
         const bool administratorRights = YActsWithAdministratorRights() && YPlatform::RunsAsRoot();
         downloader.SetMakerKey(key, administratorRights);
+        downloader.SetJudge(&YJudgeDownloadedDefinition);
         const YWebDownloader::Outcome outcome = downloader.Run();
         if (outcome == YWebDownloader::kRunDefinition) {
             // From here on a failure is the downloaded definition's.

@@ -1,13 +1,19 @@
 #include "setup/app/YSetupWizardMode.h"
 
 #include <memory>
+#include <string>
 
 #include "app/YLargeResourceLibrary.h"
 #include "core/YException.h"
 #include "core/YFormat.h"
+#include "core/YList.h"
+#include "core/YPathText.h"
 #include "core/YTranslation.h"
+#include "crypto/YEd25519.h"
+#include "crypto/YSignedDownload.h"
 #include "gui/window/YWindows.h"
 #include "io/YFile.h"
+#include "io/YFileSupport.h"
 #include "io/YPath.h"
 #include "setup/app/YSetupApplication.h"
 #include "setup/app/YSetupDefinition.h"
@@ -16,7 +22,10 @@
 #include "setup/app/YSetupWindow.h"
 #include "setup/engine/YInstallLock.h"
 #include "setup/engine/YInstallPaths.h"
+#include "setup/engine/YInstallRun.h"
+#include "setup/engine/YInstallState.h"
 #include "setup/engine/YInstallVocabulary.h"
+#include "setup/engine/YProductPerson.h"
 #include "setup/engine/YSetupFeedback.h"
 #include "setup/engine/YSetupPathMacros.h"
 
@@ -45,6 +54,54 @@ bool YRunSetupWizard(YLargeResourceLibrary& definition, YSetupFeedback& feedback
     if (window->installedCopyPath.Length() == 0) return false;
     YFile::SetCurrentDirectory(YPath::GetParent(window->installedCopyPath));
     return true;
+}
+
+void YFinishKilledRuns(YXmlItem& definition, YSetupFeedback& feedback) {
+    YList<YString> persons;
+    for (const YString& folder : YSetupDefinition::DefaultFolders(definition, YFile::GetCurrentDirectory())) {
+        try {
+            YInstallRun::Recover(folder, &persons);
+        } catch (YException&) {
+            // A folder that cannot be named holds nothing to finish.
+        }
+    }
+    if (persons.count > 0)
+        feedback.ShowInformation(YRun::PersonsEntriesNote(persons), YSetupFeedback::kNoParent, false);
+}
+
+void YJudgeDownloadedDefinition(YLargeResourceLibrary& definition, const YSignedDownload::Statement& statement) {
+    const YString name = definition.GetAttribute("name", YString());
+    const YString release = definition.GetAttribute("time", YString());
+    // The update search with administrator rights refuses to run for a
+    // product without its maker's key: a first installation of such a
+    // release would leave the product without its maker's updates for good.
+    const bool named = definition.HasAttribute(YString("updatekey"));
+    std::string key;
+    if (!named || !YEd25519::KeyFromText(definition.GetCachedAttribute(), &key))
+        throw YException("",
+                         YFormat::Create(YTranslate("The file \"{0}\" that its maker signed installs the release {1} "
+                                                    "of {2}, and its definition names {3}, so the product would be cut "
+                                                    "off from its maker: installed with administrator rights, it "
+                                                    "could take none of its maker's updates, as its update search "
+                                                    "refuses to run without its maker's key. This web installer "
+                                                    "names its maker's key and installs no release that names none: "
+                                                    "get a release of {2} that names its maker's key."))
+                             .Arg(YExtractFileName(YFileSupport::FromSystem(statement.name)))
+                             .Arg(release)
+                             .Arg(name)
+                             .Arg(YTranslate(named ? "its maker's key (\"updatekey\") in a form that is not one"
+                                                   : "no key of its maker (\"updatekey\")"))
+                             .GetResult(),
+                         YException::kGeneral);
+    for (const YString& folder : YSetupDefinition::DefaultFolders(definition, YFile::GetCurrentDirectory())) {
+        try {
+            // A person's folder is read with the person's rights.
+            const YActAsProductPerson person(YRun::OneForm(folder));
+            YRefuseOlderRelease(name, release, YRun::OneForm(folder));
+        } catch (YOtherPersonsProduct&) {
+            // Not where this run installs.
+        }
+    }
 }
 
 YString YUpdateProductFolder(YXmlItem& root) {

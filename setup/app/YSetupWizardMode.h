@@ -9,6 +9,9 @@ class YLargeResourceLibrary;
 class YSetupFeedback;
 class YStream;
 class YXmlItem;
+namespace YSignedDownload {
+struct Statement;
+}
 
 // The wizard mode: runs the setup wizard over the definition modally. When
 // the root has "updateaddress", the success page's update box was left
@@ -21,6 +24,23 @@ class YXmlItem;
 // release is installed over a newer one.
 bool YRunSetupWizard(YLargeResourceLibrary& definition, YSetupFeedback& feedback, const YString& modulePath,
                      int32 administratorFlag, int32* status = nullptr, bool fromNetwork = false);
+
+// The wizard's walks of the folders the definition installs into unless the
+// person chooses another (YSetupDefinition::DefaultFolders from the current
+// folder).
+// Finishes or undoes a run killed in each: the installer a product came
+// from is what the person starts once an uninstallation killed late took
+// the installed copy with it. The persons' entries found are told.
+void YFinishKilledRuns(YXmlItem& definition, YSetupFeedback& feedback);
+// Judges, for a run with administrator rights, a setup definition the web
+// downloader verified against its maker's statement, before any of it is
+// kept, loaded or run (YWebDownloader::Judge). Throws, saying why, where
+// its definition names no key of its maker in a key's form: the product
+// it installs could take no update with administrator rights, cut off from
+// its maker. Throws, naming both releases and the folder, where a later
+// release of its product is installed in one of those folders; the wizard
+// judges the folder the person chooses again, as it installs.
+void YJudgeDownloadedDefinition(YLargeResourceLibrary& definition, const YSignedDownload::Statement& statement);
 
 // The product folder of an update-information installer: the root's
 // "directory" (required) with its "defaultmac", else its "default", the

@@ -34,11 +34,7 @@
 #include "platform/YClock.h"
 #include "platform/YPersonsRun.h"
 #include "setup/app/YSetupApplication.h"
-#include "setup/app/YSetupDefinition.h"
 #include "setup/app/YSetupExitStatus.h"
-#include "setup/engine/YInstallPaths.h"
-#include "setup/engine/YInstallState.h"
-#include "setup/engine/YProductPerson.h"
 #include "setup/engine/YRunPrograms.h"
 #include "setup/engine/YSetupText.h"
 #include "setup/engine/YSetupFeedback.h"
@@ -371,20 +367,16 @@ void YWebDownloader::CheckRelease() {
         FailSigned("The file \"{1}\" carries the release \"{2}\" of \"{3}\", not the one its maker's statement "
                    "names.",
                    current_.host, localName_, release, YSignedBinding::ProductOf(definition));
-    // Where it installs unless the person chooses otherwise; the wizard
-    // judges the folder chosen again.
-    for (const YString& folder : YSetupDefinition::DefaultFolders(definition, YFile::GetCurrentDirectory())) {
-        try {
-            // A person's folder is read with the person's rights.
-            const YActAsProductPerson person(YRun::OneForm(folder));
-            YRefuseOlderRelease(definition.GetAttribute("name", YString()), release, YRun::OneForm(folder));
-        } catch (YOtherPersonsProduct&) {
-            // Not where this run installs.
-        } catch (YException& e) {
-            YString text = e.Message();
-            text.Append(YTranslate(kSignedRoad));
-            throw YException("", text, YException::kGeneral);
-        }
+    // Where it would install, and what that would do, is the wizard's to
+    // judge.
+    if (!judge_)
+        FailSigned("Nothing judges the setup definition \"{1}\" before it would run here.", current_.host, localName_);
+    try {
+        judge_(definition, statement_);
+    } catch (YException& e) {
+        YString text = e.Message();
+        text.Append(YTranslate(kSignedRoad));
+        throw YException("", text, YException::kGeneral);
     }
 }
 

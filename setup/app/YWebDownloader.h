@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/YString.h"
@@ -10,6 +12,7 @@
 #include "io/YFileStream.h"
 #include "net/YHTTPStream.h"
 
+class YLargeResourceLibrary;
 class YMemoryStream;
 class YSetupApplication;
 class YSetupFeedback;
@@ -35,8 +38,9 @@ class YXmlItem;
 // SHA-256 is the signed one is it written beside the installer, loaded or
 // run. With administrator rights and no key nothing is fetched; with them
 // and a key the statement must name the product, the release it carries
-// and its validity, and neither an expired statement nor a release older
-// than the one installed where it would install is taken.
+// and its validity, no expired statement is taken, and a setup definition
+// is handed with its statement to the wizard's judge (SetJudge) before it
+// is kept.
 class YWebDownloader {
 public:
     static constexpr int32 kChunkSize = 65536;
@@ -135,11 +139,18 @@ public:
     // is left for the next-fastest one; with none left it throws.
     bool VerifyAndRepair();
     // The signed download with administrator rights, once the file's
-    // digest is the signed one and before anything is kept: a setup definition must carry the product and release its
-    // statement names, and throws, naming both, where a later release of
-    // its product is installed where it installs unless the person chooses
-    // another folder (which the wizard judges again).
+    // digest is the signed one and before anything is kept: a setup
+    // definition must carry the product and release its statement names
+    // (throws, naming both, where it does not), and is then handed with its
+    // statement to the judge, whose refusal ends the run.
     void CheckRelease();
+    // Judges, for a run with administrator rights, a verified setup
+    // definition and its statement before any of it is kept, loaded or
+    // run: where it would install and what that would do are the wizard's
+    // to judge. Throws, saying why, to refuse it. Without one such a
+    // definition is refused.
+    using Judge = std::function<void(YLargeResourceLibrary& definition, const YSignedDownload::Statement& statement)>;
+    void SetJudge(Judge judge) { judge_ = std::move(judge); }
     // The signed download: throws unless the file's SHA-256 is the signed
     // one; then writes it beside the installer, as the target.
     void KeepVerified();
@@ -234,6 +245,7 @@ private:
     bool administratorRights_ = false;
     std::string signedDigest_;
     YSignedDownload::Statement statement_;
+    Judge judge_;
     // The last request was refused for passing its bound.
     bool passedLimit_ = false;
     // The signed download's own file, and the file the download fills

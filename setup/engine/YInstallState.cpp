@@ -299,12 +299,27 @@ void YRefuseOlderRelease(const YString& name, const YString& release, const YStr
                      YException::kInvalidArgument);
 }
 
+namespace {
+
+// The time an attribute of item names, where it names one in the exact form.
+bool ExactAttributeTime(YXmlItem& item, const char* name, YDateTime* time, YString* text = nullptr) {
+    const YString value = item.GetAttribute(YString(name), YString());
+    if (text != nullptr) *text = value;
+    return YDateTime::ReadExact(value, time);
+}
+
+}  // namespace
+
 YKeepUpdateRecord::YKeepUpdateRecord(YXmlItem& root, const YString& mainFolder) : root_(root) {
-    const YString index("updateindexsigned"), key("updatekey");
+    const YString index("updateindexsigned"), key("updatekey"), newest(kNewestRelease);
     hadIndex_ = root_.HasAttribute(index);
     if (hadIndex_) index_ = root_.GetCachedAttribute();
     hadKey_ = root_.HasAttribute(key);
     if (hadKey_) key_ = root_.GetCachedAttribute();
+    hadNewest_ = root_.HasAttribute(newest);
+    if (hadNewest_) newest_ = root_.GetCachedAttribute();
+    // Only installations record it: a definition's own says nothing.
+    root_.RemoveAttribute(newest);
     YXmlItem state;
     if (!LoadStateOf(mainFolder, root_.GetAttribute(YString("name"), YString()), state)) return;
     if (state.HasAttribute(index)) {
@@ -316,11 +331,34 @@ YKeepUpdateRecord::YKeepUpdateRecord(YXmlItem& root, const YString& mainFolder) 
             !YDateTime::ReadExact(index_, &ownTime) || ownTime.ToMicroseconds() < installedTime.ToMicroseconds())
             root_.SetAttribute(index, installed);
     }
-    if (!hadKey_ && state.HasAttribute(key)) root_.SetAttribute(key, state.GetCachedAttribute());
+    // The newest release the product has had: the installed one, or one
+    // installed before an older release was put over it. Where either is
+    // no time, no release is shown to be later.
+    YDateTime installedTime, recordTime, ownTime;
+    YString installedText, recordText;
+    const bool recorded = state.HasAttribute(newest);
+    const bool known = ExactAttributeTime(state, "time", &installedTime, &installedText) &&
+                       (!recorded || ExactAttributeTime(state, kNewestRelease, &recordTime, &recordText));
+    const bool recordNewer = recorded && known && recordTime.ToMicroseconds() > installedTime.ToMicroseconds();
+    const int64 newestTime = recordNewer ? recordTime.ToMicroseconds() : installedTime.ToMicroseconds();
+    const bool ownKnown = ExactAttributeTime(root_, "time", &ownTime);
+    // The key the product's updates are checked with changes only with a
+    // release shown later than every one it has had: an older or the same
+    // release, or one whose time cannot be compared, keeps it, so that no
+    // kept older installer hands the updates back to a key its maker left.
+    const bool later = known && ownKnown && ownTime.ToMicroseconds() > newestTime;
+    if (state.HasAttribute(key) && (!hadKey_ || !later)) root_.SetAttribute(key, state.GetCachedAttribute());
+    // An older release over a newer one: the newer is remembered for the
+    // next installation's judgement; a record that is no time stays as it
+    // is, as the index record does.
+    if (recorded && !known)
+        root_.SetAttribute(newest, state.GetAttribute(newest, YString()));
+    else if (known && (!ownKnown || ownTime.ToMicroseconds() < newestTime))
+        root_.SetAttribute(newest, recordNewer ? recordText : installedText);
 }
 
 YKeepUpdateRecord::~YKeepUpdateRecord() {
-    const YString index("updateindexsigned"), key("updatekey");
+    const YString index("updateindexsigned"), key("updatekey"), newest(kNewestRelease);
     if (hadIndex_)
         root_.SetAttribute(index, index_);
     else
@@ -329,6 +367,10 @@ YKeepUpdateRecord::~YKeepUpdateRecord() {
         root_.SetAttribute(key, key_);
     else
         root_.RemoveAttribute(key);
+    if (hadNewest_)
+        root_.SetAttribute(newest, newest_);
+    else
+        root_.RemoveAttribute(newest);
 }
 
 void YSaveInstallationState(YXmlItem& root, const YString& mainPath, int32 adminRights) {

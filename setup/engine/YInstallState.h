@@ -35,11 +35,21 @@ void YCheckMainFolderFree(const YXmlItem& definition, const YString& mainFolder)
 void YRefuseOlderRelease(const YString& name, const YString& release, const YString& mainFolder);
 // The definition's "updateindexsigned" and "updatekey" made no lower than
 // the state in mainFolder keeps for as long as the object lives: the newer
-// of the two index times, and the installed key where the definition names
-// none, so that installing over the product never takes back what its
-// updates accepted. The definition is as it was afterwards.
+// of the two index times, and the installed key unless the definition
+// names one and its release "time" is shown later than every release the
+// product has had (the installed one, and kNewestRelease where the state
+// names it; a time in another form shows nothing), so that installing over
+// the product never takes back what its updates accepted, and no older or
+// equal release changes the key they are checked with. Where the product
+// has had a later release than the definition's, kNewestRelease names it
+// (one that is no time stays as it is). The definition is as it was
+// afterwards.
 class YKeepUpdateRecord {
 public:
+    // The state's record of the newest release a product has had, where
+    // an older one was installed over it.
+    static constexpr const char* kNewestRelease = "newestrelease";
+
     YKeepUpdateRecord(YXmlItem& root, const YString& mainFolder);
     ~YKeepUpdateRecord();
     YKeepUpdateRecord(const YKeepUpdateRecord&) = delete;
@@ -48,8 +58,8 @@ public:
 private:
     YXmlItem& root_;
     // What the root held before, and whether it held it.
-    bool hadIndex_ = false, hadKey_ = false;
-    YString index_, key_;
+    bool hadIndex_ = false, hadKey_ = false, hadNewest_ = false;
+    YString index_, key_, newest_;
 };
 // Sets the root's "mainpath" and "adminrights" and writes the document, in
 // indented form and UTF-8, as mainPath joined with "setup.state". The file is

@@ -942,46 +942,130 @@ TEST(YWebDownloadRunTest, WithAdministratorRightsNoOlderReleaseAndNoPastStatemen
     }
 }
 
+// A first installation with administrator rights takes no release that
+// would cut the product off from its maker's updates: the maker's own
+// older release, made before the maker named a key, signed and still
+// valid, is refused on a machine without the product before anything is
+// kept, loaded or run, as is one whose key is in no key's form.
+TEST(YWebDownloadRunTest, AFirstInstallationTakesNoReleaseThatNamesNoKeyOfItsMaker) {
+    const std::string release = "2025-06-01 00:00:00.000";
+    const std::string cutOff = "Error: The file \"SampleProduct.dat\" that its maker signed installs the release " +
+                               release + " of Sample Product, and its definition names ";
+    const std::string why = ", so the product would be cut off from its maker: installed with administrator "
+                            "rights, it could take none of its maker's updates, as its update search refuses to run "
+                            "without its maker's key. This web installer names its maker's key and installs no "
+                            "release that names none: get a release of Sample Product that names its maker's key. "
+                            "Nothing was kept or run";
+    const struct {
+        const char* name;
+        std::string attributes;  // of the release's definition
+        std::string refusal;     // empty: kept and offered to run
+    } cases[] = {
+        {"the maker's older release that names no key", "", cutOff + "no key of its maker (\"updatekey\")" + why},
+        {"a release whose key is no key", " updatekey=\"maker\"",
+         cutOff + "its maker's key (\"updatekey\") in a form that is not one" + why},
+        {"a release that names the maker's key", " updatekey=\"" + MakerKey() + "\"", ""},
+    };
+    const std::string served = ytest::TempDir() + "/served.dat";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(ytest::RootDir() + "/Applications");
+        ytest::BuildDefinition(served, "<setup name=\"Sample Product\" id=\"sampleproduct\" time=\"" + release +
+                                           "\"" + c.attributes +
+                                           "><directory id=\"main\" name=\"M\" default=\"{programfiles}/Sample "
+                                           "Product\"/><files name=\"Core\" required=\"1\" destination=\"{main}\">"
+                                           "<file name=\"app.bin\" op=\"create\" src=\"app.bin\"/></files></setup>");
+        const std::string bytes = ytest::ReadFile(served);
+        ytest::DownloadStatement statement;
+        statement.product = "sampleproduct";
+        statement.release = release;
+        statement.secret = YSampleProduct::SecretKey();
+        MirrorServer mirror;
+        mirror.AddFile(kFileName, bytes);
+        mirror.AddFile(kFileName + ".signed", statement.Of(kFileName, bytes));
+        WebBundle bundle({mirror.Url("/")}, MakerKey(), true);
+        fs::create_directories(ytest::RootDir() + "/run");
+        fs::create_directories(ytest::RootDir() + "/Library/Application Support/Sorvanta/ystylerepository");
+        const std::vector<std::string> installer = Holdings(ytest::TempDir() + "/web");
+        const std::vector<std::string> root = Holdings(ytest::RootDir());
+        const std::string output = bundle.Run("yes\nno\n");
+        EXPECT_EQ(bundle.Status(), c.refusal.empty() ? 0 : 5) << output;
+        EXPECT_TRUE(Has(output, c.refusal)) << output;
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(ytest::ReadFile(bundle.Target()) == bytes);
+            continue;
+        }
+        EXPECT_FALSE(Has(output, kRunQuestion)) << output;
+        EXPECT_EQ(Holdings(ytest::TempDir() + "/web"), installer);
+        EXPECT_EQ(Holdings(ytest::RootDir()), root);
+    }
+}
+
 // A wizard started from a local bundle installs over the product as it
 // always did, an older release too, and never takes back what the state
 // keeps of the updates it accepted: the index last installed from, and the
-// maker's key where the bundle names none.
-TEST(YWebDownloadRunTest, AnOlderLocalBundleKeepsTheUpdateRecord) {
+// maker's key. A key changes only with a release later than every one the
+// product has had, so a kept older bundle, installed once or on the way to
+// a later one, never hands its updates back to a key its maker left.
+TEST(YWebDownloadRunTest, ALocalBundleKeepsTheUpdateRecordAndOnlyANewerReleaseChangesTheKey) {
     const std::string product = ytest::RootDir() + "/Applications/Product";
-    const auto bundle = [](const std::string& name, const std::string& attributes) {
-        return commandrun::DefinedBundle(
-            ytest::TempDir() + "/" + name + "/Setup.app",
-            "<setup name=\"Product\" id=\"product\"" + attributes +
-                "><directory id=\"main\" name=\"M\" default=\"{programfiles}/Product\"/><files name=\"Core\" "
-                "required=\"1\" destination=\"{main}\"><file name=\"app.bin\" op=\"create\" src=\"app.bin\"/>"
-                "</files><onsuccess><info type=\"success\"/></onsuccess></setup>");
+    const std::string early = "2025-11-01 00:00:00.000", middle = "2026-01-15 10:00:00.000",
+                      late = "2026-04-01 12:00:00.000";
+    // The key the maker left, and the one it moved to.
+    const std::string left = ytest::MakerKeyText(ytest::OtherMakerSecret()), maker = MakerKey();
+    struct Release {
+        std::string time, key;  // the bundle's (key: none where empty)
     };
-    const std::string newer = bundle("newer", " time=\"2026-04-01 12:00:00.000\" updatekey=\"" + MakerKey() + "\"");
-    const std::string older = bundle("older", " time=\"2026-01-15 10:00:00.000\"");
+    const struct {
+        const char* name;
+        std::vector<Release> installed;  // in order, the first over nothing
+        std::string key;                 // the state's afterwards
+    } cases[] = {
+        {"an older release naming no key", {{late, maker}, {early, ""}}, maker},
+        {"an older release naming the key its maker left", {{late, maker}, {early, left}}, maker},
+        {"the same release naming another key", {{late, maker}, {late, left}}, maker},
+        {"an older release, then one newer than it but not than the newest",
+         {{late, maker}, {early, ""}, {middle, left}},
+         maker},
+        {"a newer release naming the key its maker moved to", {{middle, left}, {late, maker}}, maker},
+        {"a newer release naming no key", {{middle, left}, {late, ""}}, left},
+    };
     const std::string script = ytest::TempDir() + "/wizard.ysc";
     ytest::WriteFile(script,
                      "wait-window YSetupWindow\nwait-shown YSetupWindow_components\nclick YSetupWindow_Buttons_Next\n"
                      "wait-shown YSetupWindow_onsuccess messagebox\nclick YSetupWindow_Buttons_Exit\n");
     const std::vector<std::string> scripted{"YLIB_WS_SCRIPT=" + script, "YLIB_WS_SCRIPT_WAIT=300"};
-    fs::remove_all(ytest::RootDir() + "/Applications");
-    WebBundle first({newer, ytest::TempDir() + "/newer"}, true);
-    first.Run("", scripted);
-    ASSERT_EQ(first.Status(), 0) << first.Errors();
-    // As after an update from the maker's signed index.
-    std::string state = ytest::ReadFile(product + "/setup.state");
-    const size_t at = state.find(" updatekey=");
-    ASSERT_NE(at, std::string::npos) << state;
-    state.insert(at, " updateindexsigned=\"2026-04-01 12:00:00.5\"");
-    ytest::WriteFile(product + "/setup.state", state);
-
-    WebBundle again({older, ytest::TempDir() + "/older"}, true);
-    again.Run("", scripted);
-    ASSERT_EQ(again.Status(), 0) << again.Errors();
-    YXmlItem saved;
-    saved.LoadFile(ytest::Text(product + "/setup.state"));
-    EXPECT_EQ(ytest::Utf8(saved.GetAttribute(YString("time"), YString())), "2026-01-15 10:00:00.000");
-    EXPECT_EQ(ytest::Utf8(saved.GetAttribute(YString("updateindexsigned"), YString())), "2026-04-01 12:00:00.5");
-    EXPECT_EQ(ytest::Utf8(saved.GetAttribute(YString("updatekey"), YString())), MakerKey());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(ytest::RootDir() + "/Applications");
+        for (size_t i = 0; i < c.installed.size(); ++i) {
+            const Release& r = c.installed[i];
+            const std::string folder = ytest::TempDir() + "/bundle" + std::to_string(i);
+            fs::remove_all(folder);
+            const std::string program = commandrun::DefinedBundle(
+                folder + "/Setup.app",
+                "<setup name=\"Product\" id=\"product\" time=\"" + r.time + "\"" +
+                    (r.key.empty() ? std::string() : " updatekey=\"" + r.key + "\"") +
+                    "><directory id=\"main\" name=\"M\" default=\"{programfiles}/Product\"/><files name=\"Core\" "
+                    "required=\"1\" destination=\"{main}\"><file name=\"app.bin\" op=\"create\" src=\"app.bin\"/>"
+                    "</files><onsuccess><info type=\"success\"/></onsuccess></setup>");
+            WebBundle run({program, folder}, true);
+            run.Run("", scripted);
+            ASSERT_EQ(run.Status(), 0) << run.Errors();
+            if (i > 0) continue;
+            // As after an update from the maker's signed index.
+            std::string state = ytest::ReadFile(product + "/setup.state");
+            const size_t at = state.find(" mainpath=");
+            ASSERT_NE(at, std::string::npos) << state;
+            state.insert(at, " updateindexsigned=\"2026-04-01 12:00:00.5\"");
+            ytest::WriteFile(product + "/setup.state", state);
+        }
+        YXmlItem saved;
+        saved.LoadFile(ytest::Text(product + "/setup.state"));
+        EXPECT_EQ(ytest::Utf8(saved.GetAttribute(YString("time"), YString())), c.installed.back().time);
+        EXPECT_EQ(ytest::Utf8(saved.GetAttribute(YString("updateindexsigned"), YString())), "2026-04-01 12:00:00.5");
+        EXPECT_EQ(ytest::Utf8(saved.GetAttribute(YString("updatekey"), YString())), c.key);
+    }
 }
 
 }  // namespace
