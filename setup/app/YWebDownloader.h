@@ -234,8 +234,9 @@ private:
     bool administratorRights_ = false;
     std::string signedDigest_;
     YSignedDownload::Statement statement_;
-    // The last request was refused for passing its bound.
-    bool passedLimit_ = false;
+    // How the last request's answer was cut off, where it was.
+    enum Cut { kCutNone, kCutLong, kCutLate };
+    Cut cut_ = kCutNone;
     // The signed download's own file, and the file the download fills
     // (it, or the target).
     std::unique_ptr<YStream> private_;
