@@ -180,17 +180,26 @@ constexpr int64 kHashLineLimit = 4096;
 
 }  // namespace
 
+bool YReadTestWebTimes(YTestWebTimes* times) {
+    const char* text = YPlatform::TestHook("YLIB_TEST_WEB_TIMES");
+    if (text == nullptr) return false;
+    YTestWebTimes read;
+    char end = 0;
+    const int fields = std::sscanf(text, "%d,%d,%d,%d%c", &read.pause, &read.request, &read.range, &read.answer, &end);
+    if (fields == 3) read.answer = 0;
+    if ((fields != 3 && fields != 4) || read.pause < 0 || read.request <= 0 || read.range <= 0 || read.answer < 0)
+        return false;
+    *times = read;
+    return true;
+}
+
 YWebDownloader::YWebDownloader(YXmlItem& information, YSetupFeedback& feedback)
     : information_(information), feedback_(feedback) {
-    // A test hook, so that a child run meets its limits in moments:
-    // YLIB_TEST_WEB_TIMES=<retry pause>,<request deadline>,<range deadline>
-    // in milliseconds.
-    if (const char* text = YPlatform::TestHook("YLIB_TEST_WEB_TIMES")) {
-        int32 pause = 0, request = 0, range = 0;
-        char end = 0;
-        if (std::sscanf(text, "%d,%d,%d%c", &pause, &request, &range, &end) == 3 && pause >= 0 && request > 0 &&
-            range > 0)
-            SetTimes(pause, request, range);
+    // A test hook, so that a child run meets its limits in moments.
+    YTestWebTimes times;
+    if (YReadTestWebTimes(&times)) {
+        SetTimes(times.pause, times.request, times.range);
+        if (times.answer > 0) searchDeadline_ = times.answer;
     }
 }
 
@@ -275,7 +284,7 @@ void YWebDownloader::FetchSignedStatement() {
     bool answered = false;
     try {
         answered = Request(current_.host, current_.path, current_.port, body, int64(YSignedDownload::kLimit),
-                           kRequestDeadline);
+                           searchDeadline_);
     } catch (YException&) {
         // No answer is no signature.
     }
@@ -287,7 +296,7 @@ void YWebDownloader::FetchSignedStatement() {
     if (!answered && cut_ == kCutLate)
         FailSigned("The mirror \"{0}\" did not send its maker's signed statement of \"{1}\" within {2} ms: it was "
                    "cut off there, so nothing shows that the file comes from its maker.",
-                   current_.host, definitionFileName_, Decimal(int64(kRequestDeadline)));
+                   current_.host, definitionFileName_, Decimal(int64(searchDeadline_)));
     if (!answered)
         FailSigned("The mirror \"{0}\" sent no signed statement of its maker for \"{1}\", so nothing shows that the "
                    "file comes from its maker.",
@@ -556,7 +565,7 @@ void YWebDownloader::FindMirror() {
 
             YMemoryStream body;
             // The product's deadline whatever the test times say (SetTimes).
-            if (!Request(mirror.host, mirror.path, mirror.port, body, kInformationLimit, kRequestDeadline)) continue;
+            if (!Request(mirror.host, mirror.path, mirror.port, body, kInformationLimit, searchDeadline_)) continue;
             YXmlItem reply;
             reply.Load(body);
 
