@@ -199,7 +199,7 @@ YWebDownloader::YWebDownloader(YXmlItem& information, YSetupFeedback& feedback)
     YTestWebTimes times;
     if (YReadTestWebTimes(&times)) {
         SetTimes(times.pause, times.request, times.range);
-        if (times.answer > 0) searchDeadline_ = times.answer;
+        if (times.answer > 0) statementDeadline_ = times.answer;
     }
 }
 
@@ -284,7 +284,7 @@ void YWebDownloader::FetchSignedStatement() {
     bool answered = false;
     try {
         answered = Request(current_.host, current_.path, current_.port, body, int64(YSignedDownload::kLimit),
-                           searchDeadline_);
+                           statementDeadline_);
     } catch (YException&) {
         // No answer is no signature.
     }
@@ -296,7 +296,7 @@ void YWebDownloader::FetchSignedStatement() {
     if (!answered && cut_ == kCutLate)
         FailSigned("The mirror \"{0}\" did not send its maker's signed statement of \"{1}\" within {2} ms: it was "
                    "cut off there, so nothing shows that the file comes from its maker.",
-                   current_.host, definitionFileName_, Decimal(int64(searchDeadline_)));
+                   current_.host, definitionFileName_, Decimal(int64(statementDeadline_)));
     if (!answered)
         FailSigned("The mirror \"{0}\" sent no signed statement of its maker for \"{1}\", so nothing shows that the "
                    "file comes from its maker.",
@@ -565,7 +565,7 @@ void YWebDownloader::FindMirror() {
 
             YMemoryStream body;
             // The product's deadline whatever the test times say (SetTimes).
-            if (!Request(mirror.host, mirror.path, mirror.port, body, kInformationLimit, searchDeadline_)) continue;
+            if (!Request(mirror.host, mirror.path, mirror.port, body, kInformationLimit, kRequestDeadline)) continue;
             YXmlItem reply;
             reply.Load(body);
 

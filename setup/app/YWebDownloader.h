@@ -81,8 +81,7 @@ public:
     // The times above, for tests (milliseconds); a child run takes them from
     // YLIB_TEST_WEB_TIMES=<pause>,<request deadline>,<range deadline>. They
     // bind the requests of ranges (chunks, block hashes, block data) only:
-    // the mirror search keeps kRequestDeadline (unless the hook's answer
-    // deadline replaces it, YReadTestWebTimes), so that a test's short
+    // the mirror search keeps kRequestDeadline, so that a test's short
     // deadline for a faulty range never fails the search it expects to pass.
     void SetTimes(int32 retryPause, int32 requestDeadline, int32 rangeDeadline) {
         retryPause_ = retryPause;
@@ -223,8 +222,8 @@ private:
     size_t mirror_ = 0;
     YString foundMD5_;
 
-    // The mirror search's and the signed statement's, per request.
-    int32 searchDeadline_ = kRequestDeadline;
+    // The signed statement's request's.
+    int32 statementDeadline_ = kRequestDeadline;
     int32 retryPause_ = kRetryPause;
     int32 requestDeadline_ = kRequestDeadline;
     int32 rangeDeadline_ = kRangeDeadline;
@@ -250,8 +249,8 @@ private:
 // YLIB_TEST_WEB_TIMES=<pause>,<request deadline>,<range deadline>[,<answer
 // deadline>] (milliseconds); false where it gives none. The answer
 // deadline (0 where not given) replaces the 30 s of the web downloader's
-// mirror search and signed statement and the 2 minutes of each of the
-// update installer's requests.
+// signed statement and the 2 minutes of each of the update installer's
+// requests.
 struct YTestWebTimes {
     int32 pause = 0;
     int32 request = 0;

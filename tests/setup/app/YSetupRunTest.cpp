@@ -1261,7 +1261,7 @@ TEST(YSetupRunTest, UpdatesInstallInReleaseOrderAndEndAtTheNewest) {
 // The update server's signatures, the index's and the package's, are
 // judged by their announced length before a byte is read and bounded in
 // time: one announcing far more than a signature is not read, one that
-// trickles without end is cut off at the deadline (the test's 2 s, in place
+// trickles without end is cut off at the deadline (the test's 5 s, in place
 // of 2 minutes), and the words name the bound or the deadline. Nothing is
 // installed and the state stays.
 TEST(YSetupRunTest, AnUpdateServersSignatureThatFloodsOrTricklesIsCutOffAndNamedSo) {
@@ -1275,7 +1275,7 @@ TEST(YSetupRunTest, AnUpdateServersSignatureThatFloodsOrTricklesIsCutOffAndNamed
     const std::string cut = " was cut off, so it is not shown to come from the product's maker: ";
     const std::string bound = "The update server's answer is larger than the 64 bytes allowed for it: it announced "
                               "1000000000000 bytes. Nothing of it is used. Nothing is installed.\n";
-    const std::string late = "The update server did not send its answer within 2000 ms: ";
+    const std::string late = "The update server did not send its answer within 5000 ms: ";
     const std::string index = "Error: The update server's answer for the signature of the index of updates";
     const std::string fix = "Error: The update server's answer for the signature of Fix";
     const struct {
@@ -1310,7 +1310,7 @@ TEST(YSetupRunTest, AnUpdateServersSignatureThatFloodsOrTricklesIsCutOffAndNamed
                                                   "click updateinstaller_Process\n"
                                                   "wait-window messagebox\nkey Return\n");
         const Outcome outcome = bundle.Run({"root", "update"}, "direct", "",
-                                           {"YLIB_WS_SCRIPT=" + script, "YLIB_TEST_WEB_TIMES=0,30000,300000,2000"});
+                                           {"YLIB_WS_SCRIPT=" + script, "YLIB_TEST_WEB_TIMES=0,30000,300000,5000"});
         EXPECT_EQ(kSetupFailed, outcome.status) << outcome.output;
         EXPECT_NE(std::string::npos, outcome.output.find(c.words)) << outcome.output;
         EXPECT_EQ(c.request + 1, updates.Requests().size());

@@ -843,6 +843,8 @@ TEST(YWebDownloadRunTest, WithAdministratorRightsNoOlderReleaseAndNoPastStatemen
         std::string installed;  // the installed release (empty: none)
         std::string statement;
         std::string refusal;  // empty: kept and offered to run
+        // How the statement is sent: whole, or trickling without end.
+        MirrorServer::Fault sent = MirrorServer::kNone;
     } cases[] = {
         {"the maker's older release over a newer one", later, SignedStatement(),
          "Error: The installer carries the release " + release + " of Sample Product, older than the release " +
@@ -866,6 +868,11 @@ TEST(YWebDownloadRunTest, WithAdministratorRightsNoOlderReleaseAndNoPastStatemen
              "\", and a time is read only in the form YYYY-MM-DD HH:MM:SS (UTC)."},
         {"a statement longer than its bound", "", SignedStatement() + std::string(5000, '\n'),
          "is longer than a statement can be (4096 bytes), so it is no such statement."},
+        // Cut off at the test's deadline of 5 s.
+        {"a statement that trickles without end", "", SignedStatement(),
+         "Error: The mirror \"127.0.0.1\" did not send its maker's signed statement of \"" + kFileName +
+             "\" within 5000 ms: it was cut off there, so nothing shows that the file comes from its maker.",
+         MirrorServer::kEndlessTrickle},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -875,9 +882,11 @@ TEST(YWebDownloadRunTest, WithAdministratorRightsNoOlderReleaseAndNoPastStatemen
         MirrorServer mirror;
         mirror.AddFile(kFileName, Product());
         mirror.AddFile(kFileName + ".signed", c.statement);
+        // The information, then the statement.
+        mirror.ScheduleFaults({MirrorServer::kNone, c.sent});
         WebBundle bundle({mirror.Url("/")}, MakerKey(), true);
         const std::vector<std::string> installer = Holdings(ytest::TempDir() + "/web");
-        const std::string output = bundle.Run("yes\nno\n");
+        const std::string output = bundle.Run("yes\nno\n", {"YLIB_TEST_WEB_TIMES=1000,30000,300000,5000"});
         EXPECT_EQ(bundle.Status(), c.refusal.empty() ? 0 : 5) << output;
         EXPECT_TRUE(Has(output, c.refusal)) << output;
         EXPECT_EQ(Has(output, run), c.refusal.empty()) << output;
