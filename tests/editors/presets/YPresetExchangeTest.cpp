@@ -330,11 +330,12 @@ TEST_F(YPresetExchangeTest, TheServersAnswersAreBoundInSizeAndTime) {
         {"a flood without a line end", ytest::HttpReply::Endless(received, "", 0),
          ytest::HttpReply::Endless(std::string(kOk) + "OK", flood, 2048), YPresetManagerBase::kExchangeDeadline,
          unreachable, true},
-        {"the send's OK in two pieces", ytest::HttpReply::Endless(received, "", 0), inTwoPieces(kOk),
-         YPresetManagerBase::kExchangeDeadline, "", false},
-        {"the send's OK in two pieces, its length announced", ytest::HttpReply::Endless(received, "", 0),
-         inTwoPieces("HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\n"), YPresetManagerBase::kExchangeDeadline, "",
+        // Whole long before the deadline, which ends before the server
+        // would close.
+        {"the send's OK in two pieces", ytest::HttpReply::Endless(received, "", 0), inTwoPieces(kOk), 10000, "",
          false},
+        {"the send's OK in two pieces, its length announced", ytest::HttpReply::Endless(received, "", 0),
+         inTwoPieces("HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\n"), 10000, "", false},
         {"presets announced past their bound", ytest::HttpReply::Endless("HTTP/1.0 200 OK\r\nContent-Length: "
                                                                          "1000000000000\r\n\r\n", flood, 2048),
          ytest::HttpReply::Endless(sendTaken, "", 0), YPresetManagerBase::kExchangeDeadline,
