@@ -49,6 +49,7 @@ bool Holds(int fd, const std::string& content) {
 // process has are closed one by one, as its own folder of descriptors
 // lists them, or, without it, every number up to limit.
 std::atomic<bool> closeRangeFails{false};
+std::atomic<int> processDescriptorFault{0};
 
 void CloseEvery(unsigned first, unsigned last, bool rangeFails, unsigned limit) {
   if (first > last) return;
@@ -261,9 +262,10 @@ int FileLock::KeepWithTheseRights() {
   }
   // This process, followed by the keeper: a descriptor taken while it
   // surely lives names it and no later process of its number.
-  const int run = int(syscall(SYS_pidfd_open, getpid(), 0));
+  const int fault = processDescriptorFault.exchange(0);
+  const int run = fault != 0 ? -1 : int(syscall(SYS_pidfd_open, getpid(), 0));
   if (run < 0) {
-    const int error = errno;
+    const int error = fault != 0 ? fault : errno;
     CloseFile(dir);
     return error;
   }
@@ -344,6 +346,8 @@ int FileLock::KeepWithTheseRights() {
 }
 
 void FileLock::FailCloseRangeForTesting() { closeRangeFails.store(true); }
+
+void FileLock::FailProcessDescriptorForTesting(int error) { processDescriptorFault.store(error); }
 
 bool FileLock::Trusted(uid_t owner) const { return owner == geteuid() || owner == 0 || owner == folderOwner_; }
 
