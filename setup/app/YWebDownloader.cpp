@@ -184,11 +184,13 @@ bool YReadTestWebTimes(YTestWebTimes* times) {
     const char* text = YPlatform::TestHook("YLIB_TEST_WEB_TIMES");
     if (text == nullptr) return false;
     YTestWebTimes read;
-    char end = 0;
-    const int fields = std::sscanf(text, "%d,%d,%d,%d%c", &read.pause, &read.request, &read.range, &read.answer, &end);
-    if (fields == 3) read.answer = 0;
-    if ((fields != 3 && fields != 4) || read.pause < 0 || read.request <= 0 || read.range <= 0 || read.answer < 0)
-        return false;
+    // Three or four numbers and nothing after them.
+    int three = -1, four = -1;
+    std::sscanf(text, "%d,%d,%d%n,%d%n", &read.pause, &read.request, &read.range, &three, &read.answer, &four);
+    const size_t length = std::strlen(text);
+    if (four >= 0 ? size_t(four) != length : (three < 0 || size_t(three) != length)) return false;
+    if (four < 0) read.answer = 0;
+    if (read.pause < 0 || read.request <= 0 || read.range <= 0 || read.answer < 0) return false;
     *times = read;
     return true;
 }
