@@ -180,24 +180,31 @@ int32 YSocketStream::WaitLimit(int32 limit) const {
 }
 
 int32 YSocketStream::Read(void* data, int32 size) {
-    CheckOpen();
-    if (size <= 0) return 0;
-    uint8* p = static_cast<uint8*>(data);
     int32 got = 0;
     while (got < size) {
+        const int32 n = ReadSome(static_cast<uint8*>(data) + got, size - got);
+        if (n == 0) break;  // the peer closed the connection: the end of the data
+        got += n;
+    }
+    return got;
+}
+
+int32 YSocketStream::ReadSome(void* data, int32 size) {
+    CheckOpen();
+    if (size <= 0) return 0;
+    for (;;) {
         const int32 wait = WaitLimit(readTimeout_);
         if ((deadline_ != 0 && wait == 0) || !PollFor(POLLIN, wait)) {
             YThrowNetworkError(YFormat::Create(YTranslate("No data arrived from the network within {0} ms."))
                                    .ArgInt64(wait)
                                    .GetResult());
         }
-        const ssize_t n = ::recv(socket_, p + got, static_cast<size_t>(size - got), 0);
+        const ssize_t n = ::recv(socket_, data, static_cast<size_t>(size), 0);
         if (n > 0) {
-            got += static_cast<int32>(n);
             received_ += n;
-            continue;
+            return static_cast<int32>(n);
         }
-        if (n == 0) break;  // the peer closed the connection: the end of the data
+        if (n == 0) return 0;
         if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
         const int error = errno;
         disconnected_ = 1;
@@ -205,7 +212,6 @@ int32 YSocketStream::Read(void* data, int32 size) {
                                .ArgInt64(error)
                                .GetResult());
     }
-    return got;
 }
 
 void YSocketStream::Bind(uint16 newPort, bool anyAddress) {

@@ -44,6 +44,9 @@ public:
     void Write(const void* data, int32 size) override;
     // size bytes, or fewer only when the peer has closed the connection.
     int32 Read(void* data, int32 size) override;
+    // What has arrived, 1 to size bytes, once anything has (waiting as Read
+    // waits); 0 once the peer has closed the connection.
+    int32 ReadSome(void* data, int32 size);
 
     // Binds to the port, or, when no port is known, to the first free one
     // from 2000 to 9999. anyAddress binds every interface, otherwise the

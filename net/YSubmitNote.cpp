@@ -5,9 +5,9 @@
 #include "core/YTranslation.h"
 #include "crypto/YHashStream.h"
 #include "io/YMemoryStream.h"
+#include "net/YHTTPAnswer.h"
 #include "net/YHTTPStream.h"
 #include "net/YNetCancel.h"
-#include "platform/YClock.h"
 
 namespace {
 
@@ -38,40 +38,31 @@ void YSubmitNote(const YString& url, const YString& subject, const YString& key,
     YSplitURL(url, host, path, port);
 
     const int32 whole = deadlineMilliseconds > 0 ? deadlineMilliseconds : kNoteDeadline;
-    const uint64 deadline = YPlatform::MonotonicMilliseconds() + uint64(whole);
     YHTTPStream http;
     http.SetCancel(cancel);
-    // Every wait, a connection's and one for a byte that trickles in, ends
-    // by the deadline.
-    http.SetTimeouts(whole, whole);
-    http.SetDeadline(deadline);
+    YHTTPAnswer reply(http, kNoteAnswerLimit, whole);
     YMemoryStream answer;
     bool accepted = false;
-    int64 headerBytes = 0;
     try {
         http.Post(host, path, &fields, port);
-        accepted = http.Execute(1);
-        headerBytes = http.GetReceived();
-        if (http.GetSize() > kNoteAnswerLimit)
+        accepted = reply.Execute(1);
+        reply.ReadAll(answer);
+    } catch (const YHTTPAnswerCut& e) {
+        if (cancel != nullptr && cancel->IsCancelled()) throw;
+        if (e.GetWhy() == YHTTPAnswerCut::kAnnouncedPastBound)
             CutOff("The note's server announced an answer of {1} bytes, more than the {0} allowed for it: it was not "
                    "read.",
-                   kNoteAnswerLimit, http.GetSize());
-        uint8 block[1024];
-        for (;;) {
-            const int32 count = http.Read(block, int32(sizeof block));
-            if (count < 1) break;
-            if (answer.GetSize() + count > kNoteAnswerLimit)
-                CutOff("The note's server sent more than the {0} bytes allowed for its answer: {1} bytes arrived "
-                       "before it was cut off.",
-                       kNoteAnswerLimit, answer.GetSize() + count);
-            answer.Write(block, count);
-        }
-    } catch (const YException& e) {
-        if (e.Code() == kNoteCutOff || (cancel != nullptr && cancel->IsCancelled()) ||
-            YPlatform::MonotonicMilliseconds() < deadline)
-            throw;
+                   kNoteAnswerLimit, e.Announced());
+        if (e.GetWhy() == YHTTPAnswerCut::kSentPastBound)
+            CutOff("The note's server sent more than the {0} bytes allowed for its answer: {1} bytes arrived "
+                   "before it was cut off.",
+                   kNoteAnswerLimit, e.Arrived());
+        CutOff("The note's server did not answer within {0} ms: {1} bytes of its answer arrived.", whole, e.Arrived());
+    } catch (const YException&) {
+        // A connection that could not be made by the deadline is cut off by it too.
+        if ((cancel != nullptr && cancel->IsCancelled()) || !reply.Late()) throw;
         CutOff("The note's server did not answer within {0} ms: {1} bytes of its answer arrived.", whole,
-               http.GetReceived() - headerBytes);
+               reply.Arrived());
     }
     const YString message = YStream::ReadAllAsText(answer, true);
     if (message.Length() > 0) throw YException("", message, YException::kGeneral);

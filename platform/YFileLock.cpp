@@ -1,13 +1,16 @@
 #include "platform/YFileLock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
 #include <poll.h>
+#include <dirent.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -38,6 +41,41 @@ bool Holds(int fd, const std::string& content) {
     got += size_t(n);
   }
   return got == content.size() && read.compare(0, got, content) == 0;
+}
+
+// The keeper's closing of every descriptor from first to last in a child
+// just forked: system calls alone. close_range needs Linux 5.9; where it
+// fails (an older kernel, a filter that refuses it), the descriptors the
+// process has are closed one by one, as its own folder of descriptors
+// lists them, or, without it, every number up to limit.
+std::atomic<bool> closeRangeFails{false};
+std::atomic<int> processDescriptorFault{0};
+
+void CloseEvery(unsigned first, unsigned last, bool rangeFails, unsigned limit) {
+  if (first > last) return;
+  if (!rangeFails && syscall(SYS_close_range, first, last, 0) == 0) return;
+  const int listing = int(syscall(SYS_openat, AT_FDCWD, "/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (listing >= 0) {
+    alignas(8) char entries[4096];
+    for (;;) {
+      const long got = syscall(SYS_getdents64, listing, entries, sizeof entries);
+      if (got <= 0) break;
+      for (long at = 0; at < got;) {
+        const auto* entry = reinterpret_cast<const struct dirent64*>(entries + at);
+        unsigned fd = 0;
+        bool number = entry->d_name[0] != '\0';
+        for (const char* c = entry->d_name; *c != '\0' && number; ++c) {
+          number = *c >= '0' && *c <= '9';
+          fd = fd * 10 + unsigned(*c - '0');
+        }
+        if (number && int(fd) != listing && fd >= first && fd <= last) close(int(fd));
+        at += entry->d_reclen;
+      }
+    }
+    close(listing);
+    return;
+  }
+  for (unsigned fd = first; fd <= last && fd < limit; ++fd) close(int(fd));
 }
 
 }  // namespace
@@ -224,13 +262,20 @@ int FileLock::KeepWithTheseRights() {
   }
   // This process, followed by the keeper: a descriptor taken while it
   // surely lives names it and no later process of its number.
-  const int run = int(syscall(SYS_pidfd_open, getpid(), 0));
+  const int fault = processDescriptorFault.exchange(0);
+  const int run = fault != 0 ? -1 : int(syscall(SYS_pidfd_open, getpid(), 0));
   if (run < 0) {
-    const int error = errno;
+    const int error = fault != 0 ? fault : errno;
     CloseFile(dir);
     return error;
   }
   // Made before the fork: the child only makes system calls.
+  const bool rangeFails = closeRangeFails.exchange(false);
+  struct rlimit files {};
+  const unsigned limit =
+      getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY && files.rlim_cur < (1u << 20)
+          ? unsigned(files.rlim_cur)
+          : (1u << 20);
   const std::string name = name_;
   const std::string content = content_;
   std::vector<char> seen(content.size() + 1);
@@ -243,10 +288,10 @@ int FileLock::KeepWithTheseRights() {
     std::sort(std::begin(kept), std::end(kept));
     unsigned from = 0;
     for (const int fd : kept) {
-      if (unsigned(fd) > from) syscall(SYS_close_range, from, unsigned(fd) - 1, 0);
+      if (unsigned(fd) > from) CloseEvery(from, unsigned(fd) - 1, rangeFails, limit);
       from = unsigned(fd) + 1;
     }
-    syscall(SYS_close_range, from, ~0u, 0);
+    CloseEvery(from, ~0u, rangeFails, limit);
     // Never the out-of-memory killer's choice: what it holds beyond a few
     // pages is the run's memory, shared copy-on-write and freed as the run
     // ends, while its death would leave the product unlocked. Where root
@@ -299,6 +344,10 @@ int FileLock::KeepWithTheseRights() {
   folder_.Close();
   return 0;
 }
+
+void FileLock::FailCloseRangeForTesting() { closeRangeFails.store(true); }
+
+void FileLock::FailProcessDescriptorForTesting(int error) { processDescriptorFault.store(error); }
 
 bool FileLock::Trusted(uid_t owner) const { return owner == geteuid() || owner == 0 || owner == folderOwner_; }
 

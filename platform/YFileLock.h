@@ -65,6 +65,12 @@ class FileLock {
   // lets it. 0, or the errno of the descriptor or the fork (the lock then
   // still held here).
   int KeepWithTheseRights();
+  // Test seam: the next keeper finds close_range failing (as before Linux
+  // 5.9) and closes what it does not keep one by one.
+  static void FailCloseRangeForTesting();
+  // Test seam: the next keeper finds pidfd_open failing with error (ENOSYS
+  // before Linux 5.3), so that none starts.
+  static void FailProcessDescriptorForTesting(int error);
   static constexpr const char* kSide = "-new";
 
  private:

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -11,12 +12,15 @@
 #include "io/YDispatchStream.h"
 #include "io/YMemoryStream.h"
 #include "io/YStream.h"
+#include "net/YHTTPAnswer.h"
 #include "net/YHTTPStream.h"
-#include "platform/YClock.h"
 
 using namespace YPresetKeys;
 
 namespace {
+
+// The most bytes of presets one exchange receives.
+constexpr int32 kMaxPresetBytes = 16 << 20;
 
 const YString kId("id");
 const YString kCmd("cmd");
@@ -140,15 +144,19 @@ void MarkSent(YXmlItem& folder) {
     }
 }
 
-// Every wait of the request, the connection's and the answer's, ends within
-// deadlineMs of its start, however slowly the server answers.
-void PostForm(YHTTPStream& http, const YString& address, const YNameValueList& fields, int32 deadlineMs) {
+void PostForm(YHTTPStream& http, const YString& address, const YNameValueList& fields) {
     YString host, path;
     uint16 port = 80;
     YSplitURL(address, host, path, port);
-    http.SetTimeouts(deadlineMs, deadlineMs);
-    http.SetDeadline(YPlatform::MonotonicMilliseconds() + uint64(deadlineMs));
     http.Post(host, path, &fields, port);
+}
+
+// An answer cut off at its bound or its deadline, named as such.
+[[noreturn]] void ThrowCutOff(const YHTTPAnswerCut& cut) {
+    throw YException(YString(),
+                     YString::Concat(YTranslate("Could not access the preset exchange server."),
+                                     YString::Concat(YString(" "), cut.Message())),
+                     kAnswerCutOff);
 }
 
 // The one bar of the exchange's progress window, 0 to 5.
@@ -183,25 +191,25 @@ void Receive(const YString& address, const YString& kind, YXmlItem& received, Pr
     fields.Add(new YNameValue(kId, kind));
     fields.Add(new YNameValue(kCmd, YString("receive")));
     YHTTPStream http;
-    PostForm(http, address, fields, deadlineMs);
-    progress.Advance();
-    progress.SetText("Performing online preset exchange");
-    // An error page is no exchange document, whatever it holds.
-    if (!http.Execute(1))
-        return;
-    // The reply is bounded as it arrives and as it inflates: a server's
-    // answer can be a compression bomb.
-    constexpr int32 kMaxReplyBytes = 16 << 20;
+    // Every wait of the request, the connection's and the answer's, ends
+    // within the deadline of its start, however slowly the server answers.
+    // The presets come as hexadecimal text, two digits a byte: the answer
+    // is judged by its announced length before it is read, and bounded as
+    // it arrives and as it inflates (a server's answer can be a compression
+    // bomb).
+    YHTTPAnswer answer(http, 2 * int64(kMaxPresetBytes), deadlineMs);
     YMemoryStream bytes;
-    {
-        YHexaStream hex(&http);
-        char buffer[16384];
-        for (int32 n; (n = hex.Read(buffer, int32(sizeof buffer))) > 0;) {
-            if (n > kMaxReplyBytes - bytes.GetLength())
-                throw YException(YString(), YTranslate("The compressed preset is too large."),
-                                 YException::kDataFailure);
-            bytes.Write(buffer, n);
-        }
+    try {
+        PostForm(http, address, fields);
+        progress.Advance();
+        progress.SetText("Performing online preset exchange");
+        // An error page is no exchange document, whatever it holds.
+        if (!answer.Execute(1))
+            return;
+        YHexaStream hex(&answer);
+        YStreamCopyAll(hex, bytes);
+    } catch (const YHTTPAnswerCut& cut) {
+        ThrowCutOff(cut);
     }
     bytes.Seek(0, YStream::kBegin);
     // zlib first, the same bytes as plain XML when they are none.
@@ -223,20 +231,33 @@ void Send(const YString& address, const YString& kind, const YXmlItem& outgoing,
     fields.Add(new YNameValue(kCmd, YString("send")));
     fields.Add(new YNameValue(kData, YStream::ReadAllAsHex(compressed, true)));
     YHTTPStream http;
-    PostForm(http, address, fields, deadlineMs);
-    if (!http.Execute(1))
-        ThrowServerUnreachable();
-    // Only the answer's first line counts: no more of it is read than that
-    // line may take.
-    char answer[256];
+    // Only the answer's first line counts: it is read until that line (or
+    // the answer) is whole, and no further than the line may take.
+    YHTTPAnswer answer(http, -1, deadlineMs);
+    constexpr int32 kLineBound = 256;
+    char line[kLineBound];
+    int32 length = 0;
+    try {
+        PostForm(http, address, fields);
+        if (!answer.Execute(1))
+            ThrowServerUnreachable();
+        while (length < kLineBound && std::memchr(line, '\n', size_t(length)) == nullptr) {
+            const int32 n = answer.ReadSome(line + length, kLineBound - length);
+            if (n <= 0)
+                break;
+            length += n;
+        }
+    } catch (const YHTTPAnswerCut& cut) {
+        ThrowCutOff(cut);
+    }
     YMemoryStream head;
-    head.Write(answer, http.Read(answer, int32(sizeof answer)));
+    head.Write(line, length);
     head.Seek(0, YStream::kBegin);
-    YString line;
-    if (!YStream::TryReadTextLine(head, line))
+    YString first;
+    if (!YStream::TryReadTextLine(head, first))
         ThrowServerUnreachable();
-    line.Trim();
-    if (!SameName(line, YString("OK")))
+    first.Trim();
+    if (!SameName(first, YString("OK")))
         ThrowServerUnreachable();
 }
 
@@ -308,14 +329,19 @@ int32 YPresetManagerBase::ExchangeOnline(const YString& address, YControl* owner
 
     Progress progress(owner);
     YXmlItem received;
+    YString cutOff;
     try {
         Receive(address, kind, received, progress, exchangeDeadline);
-    } catch (const YException&) {
+    } catch (const YException& e) {
         // Whatever arrived before the failure is looked at below.
+        if (e.Code() == kAnswerCutOff)
+            cutOff = e.Message();
     }
     if (received.AttributeCount() == 0 && received.ChildCount() == 0) {
         root.SetAttribute(kLastOnlineExchange, date);
         YSavePresetFile(root, path);
+        if (cutOff.Length() > 0)
+            throw YException(YString(), cutOff, kAnswerCutOff);
         ThrowServerUnreachable();
     }
 
@@ -343,7 +369,9 @@ int32 YPresetManagerBase::ExchangeOnline(const YString& address, YControl* owner
         YSavePresetFile(root, path);
         try {
             Send(address, kind, outgoing, exchangeDeadline);
-        } catch (const YException&) {
+        } catch (const YException& e) {
+            if (e.Code() == kAnswerCutOff)
+                throw;
             ThrowServerUnreachable();
         }
         MarkSent(root);

@@ -28,6 +28,7 @@
 #include "setup/app/YSetupExitStatus.h"
 #include "setup/app/YSetupWizardMode.h"
 #include "setup/app/YSetupWindowParts.h"
+#include "setup/app/YWebDownloader.h"
 #include "setup/engine/YSetupText.h"
 
 namespace {
@@ -116,6 +117,9 @@ YUpdateInstallerWindow::YUpdateInstallerWindow(YSetupFeedback& feedback, YXmlIte
         SetFlag(Flag::CloseOnEscape, false);
         localUpdateInformation = updateElement;
         const bool single = updateElement != nullptr;
+        // A test hook, so that a child run meets its deadline in moments.
+        YTestWebTimes times;
+        if (YReadTestWebTimes(&times) && times.answer > 0) requestDeadline = times.answer;
 
         YSetupAddGradientHeader(this, stateDocument.GetRequiredAttribute(YString("name")) +
                                           YTranslate(YString(" update manager")));

@@ -31,6 +31,7 @@
 #include "io/YMemoryStream.h"
 #include "io/YPath.h"
 #include "io/YXmlItem.h"
+#include "net/YHTTPAnswer.h"
 #include "platform/YClock.h"
 #include "platform/YPersonsRun.h"
 #include "setup/app/YSetupApplication.h"
@@ -164,17 +165,28 @@ constexpr int64 kHashLineLimit = 4096;
 
 }  // namespace
 
+bool YReadTestWebTimes(YTestWebTimes* times) {
+    const char* text = YPlatform::TestHook("YLIB_TEST_WEB_TIMES");
+    if (text == nullptr) return false;
+    YTestWebTimes read;
+    // Three or four numbers and nothing after them.
+    int three = -1, four = -1;
+    std::sscanf(text, "%d,%d,%d%n,%d%n", &read.pause, &read.request, &read.range, &three, &read.answer, &four);
+    const size_t length = std::strlen(text);
+    if (four >= 0 ? size_t(four) != length : (three < 0 || size_t(three) != length)) return false;
+    if (four < 0) read.answer = 0;
+    if (read.pause < 0 || read.request <= 0 || read.range <= 0 || read.answer < 0) return false;
+    *times = read;
+    return true;
+}
+
 YWebDownloader::YWebDownloader(YXmlItem& information, YSetupFeedback& feedback)
     : information_(information), feedback_(feedback) {
-    // A test hook, so that a child run meets its limits in moments:
-    // YLIB_TEST_WEB_TIMES=<retry pause>,<request deadline>,<range deadline>
-    // in milliseconds.
-    if (const char* text = YPlatform::TestHook("YLIB_TEST_WEB_TIMES")) {
-        int32 pause = 0, request = 0, range = 0;
-        char end = 0;
-        if (std::sscanf(text, "%d,%d,%d%c", &pause, &request, &range, &end) == 3 && pause >= 0 && request > 0 &&
-            range > 0)
-            SetTimes(pause, request, range);
+    // A test hook, so that a child run meets its limits in moments.
+    YTestWebTimes times;
+    if (YReadTestWebTimes(&times)) {
+        SetTimes(times.pause, times.request, times.range);
+        if (times.answer > 0) statementDeadline_ = times.answer;
     }
 }
 
@@ -257,18 +269,21 @@ void YWebDownloader::FetchSignedStatement() {
     form_.Add(new YNameValue("cmd", "getsigned"));
     YMemoryStream body;
     bool answered = false;
-    passedLimit_ = false;
     try {
         answered = Request(current_.host, current_.path, current_.port, body, int64(YSignedDownload::kLimit),
-                           kRequestDeadline);
+                           statementDeadline_);
     } catch (YException&) {
         // No answer is no signature.
     }
     form_.Delete(form_.count - 1);
-    if (!answered && passedLimit_)
+    if (!answered && cut_ == kCutLong)
         FailSigned("What the mirror \"{0}\" sent as its maker's signed statement of \"{1}\" is longer than a "
                    "statement can be ({2} bytes), so it is no such statement.",
                    current_.host, definitionFileName_, Decimal(int64(YSignedDownload::kLimit)));
+    if (!answered && cut_ == kCutLate)
+        FailSigned("The mirror \"{0}\" did not send its maker's signed statement of \"{1}\" within {2} ms: it was "
+                   "cut off there, so nothing shows that the file comes from its maker.",
+                   current_.host, definitionFileName_, Decimal(int64(statementDeadline_)));
     if (!answered)
         FailSigned("The mirror \"{0}\" sent no signed statement of its maker for \"{1}\", so nothing shows that the "
                    "file comes from its maker.",
@@ -429,7 +444,7 @@ bool YWebDownloader::Request(const YString& host, const YString& path, uint16 po
                              int64 limit, int32 deadlineMs) {
     // A new connection for every request, and one deadline for all of it,
     // so that a mirror sending a byte now and then cannot hold the run.
-    const int64 deadline = Monotonic() + deadlineMs;
+    cut_ = kCutNone;
     // The query is written here rather than by the stream, for its encoding;
     // a redirect's location replaces it with its own.
     YString target = YString::Copy(path);
@@ -440,31 +455,25 @@ bool YWebDownloader::Request(const YString& host, const YString& path, uint16 po
         AppendQueryText(target, form_[i]->value);
     }
     YHTTPStream http;
-    http.SetTimeouts(deadlineMs, deadlineMs);
     // Every wait of the connection ends there, also one that keeps getting
     // single bytes.
-    http.SetDeadline(uint64(deadline));
-    http.Get(host, target, nullptr, port);
-    if (!http.Execute(kRedirects)) return false;
-    // What announces more than its bound is not read.
-    if (http.GetSize() > limit) {
-        passedLimit_ = true;
+    YHTTPAnswer answer(http, limit, deadlineMs);
+    try {
+        http.Get(host, target, nullptr, port);
+        if (!answer.Execute(kRedirects)) return false;
+        answer.ReadAll(body);
+    } catch (const YHTTPAnswerCut& e) {
+        cut_ = e.GetWhy() == YHTTPAnswerCut::kLate ? kCutLate : kCutLong;
+        return false;
+    } catch (const YException&) {
+        if (!answer.Late()) throw;
+        cut_ = kCutLate;
         return false;
     }
-    std::vector<uint8> buffer(65536);
-    for (;;) {
-        const int64 left = deadline - Monotonic();
-        if (left <= 0) return false;
-        http.SetTimeouts(deadlineMs, int32(left));
-        const int32 count = http.Read(buffer.data(), int32(buffer.size()));
-        if (count <= 0) break;
-        if (body.GetSize() + count > limit) {
-            passedLimit_ = true;
-            return false;
-        }
-        body.Write(buffer.data(), count);
+    if (answer.Late()) {
+        cut_ = kCutLate;
+        return false;
     }
-    if (Monotonic() > deadline) return false;
     YStream::Rewind(body);
     return true;
 }

@@ -233,6 +233,8 @@ private:
     size_t mirror_ = 0;
     YString foundMD5_;
 
+    // The signed statement's request's.
+    int32 statementDeadline_ = kRequestDeadline;
     int32 retryPause_ = kRetryPause;
     int32 requestDeadline_ = kRequestDeadline;
     int32 rangeDeadline_ = kRangeDeadline;
@@ -246,13 +248,28 @@ private:
     std::string signedDigest_;
     YSignedDownload::Statement statement_;
     Judge judge_;
-    // The last request was refused for passing its bound.
-    bool passedLimit_ = false;
+    // How the last request's answer was cut off, where it was.
+    enum Cut { kCutNone, kCutLong, kCutLate };
+    Cut cut_ = kCutNone;
     // The signed download's own file, and the file the download fills
     // (it, or the target).
     std::unique_ptr<YStream> private_;
     YStream* file_ = &target_;
 };
+
+// The times a child run takes from the test hook
+// YLIB_TEST_WEB_TIMES=<pause>,<request deadline>,<range deadline>[,<answer
+// deadline>] (milliseconds); false where it gives none. The answer
+// deadline (0 where not given) replaces the 30 s of the web downloader's
+// signed statement and the 2 minutes of each of the update installer's
+// requests.
+struct YTestWebTimes {
+    int32 pause = 0;
+    int32 request = 0;
+    int32 range = 0;
+    int32 answer = 0;
+};
+bool YReadTestWebTimes(YTestWebTimes* times);
 
 // The web downloader mode of the application: downloads the installer under
 // the application's progress window and, when the user wants a downloaded

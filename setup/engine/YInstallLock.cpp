@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <vector>
 #include <unistd.h>
@@ -267,6 +268,13 @@ std::map<std::string, std::unique_ptr<HeldLock>>& HeldLocks() {
     static auto* locks = new std::map<std::string, std::unique_ptr<HeldLock>>;
     return *locks;
 }
+// The locks a hold without refusing found another run holding in this
+// process: where it may no longer take one (it gave up the rights its
+// folder needs), a later such hold finds it so again.
+std::set<std::string>& FoundBusy() {
+    static auto* busy = new std::set<std::string>;
+    return *busy;
+}
 
 }  // namespace
 
@@ -330,6 +338,9 @@ YInstallLock::YInstallLock(const YString& mainFolder, bool refuse) {
     const auto held = HeldLocks().find(path);
     if (held == HeldLocks().end() &&
         ((rights && rights->Error() != 0) || faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)) {
+        // Another run held it when this one still had the rights to look:
+        // what that run works on is not this one's to finish.
+        if (!refuse && FoundBusy().count(path) != 0) return;
         place.tried.insert(place.tried.begin(), {folder, Unfit::NoWrite});
         FailUnfit(main, place);
     }
@@ -341,7 +352,10 @@ YInstallLock::YInstallLock(const YString& mainFolder, bool refuse) {
         const int error = entry->lock.TryLock(folder, folder, name, kLockText);
         if (error != 0) {
             HeldLocks().erase(path);
-            if (error == EWOULDBLOCK && !refuse) return;
+            if (error == EWOULDBLOCK && !refuse) {
+                FoundBusy().insert(path);
+                return;
+            }
             if (error == EWOULDBLOCK)
                 throw YInstallLockRefused(
                     YFormat::Create(YTranslate("Another run of the installer is working on \"{0}\" now. Wait until "

@@ -87,7 +87,10 @@ public:
     // Holds the lock of the product in mainFolder; throws
     // YInstallLockRefused where no folder fits. When another process holds
     // it, throws one saying "Another run of the installer is working on
-    // "{0}" now. ..." with refuse, else Held() is false.
+    // "{0}" now. ..." with refuse, else Held() is false; Held() is false
+    // then also where this process found it so held before (without
+    // refuse) and has since given up the rights its folder needs: the run
+    // that held it works on there, and this one goes on beside it.
     explicit YInstallLock(const YString& mainFolder, bool refuse = true);
     ~YInstallLock();
     YInstallLock(const YInstallLock&) = delete;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <grp.h>
 #include <map>
 #include <mutex>
@@ -128,6 +129,22 @@ void YRunPerson::GiveUpRightsFor(const YPlatform::UserAccount& person) {
     // The locks it took with those rights: held by a keeper of root's
     // alone, never by a descriptor of this process's.
     int error = YInstallLock::KeepPastGivingUpRights();
+    // Without a keeper the locks would go with the rights: the run ends
+    // rather than work on the product unguarded, and says why.
+    if (error != 0) {
+        YString why = YFormat::Create(YTranslate("The installer could not give up its administrator rights for user "
+                                                 "{0}: no process could keep the locks of its run past that (error "
+                                                 "{1}: {2})."))
+                          .ArgUInt64(uint64(person.uid))
+                          .ArgInt64(int64(error))
+                          .Arg(YString(std::strerror(error)))
+                          .GetResult();
+        if (error == ENOSYS)
+            why.Append(YTranslate(" The lock's keeper follows the run through a descriptor of its process "
+                                  "(pidfd_open), which needs Linux 5.3 or later."));
+        why.Append(YTranslate(" Setup ends here."));
+        throw YException(YString(), why, YException::kGeneral);
+    }
     const std::vector<gid_t> groups = YPlatform::GroupsOf(person);
     // glibc changes every thread of the process with each of these; the
     // groups and group first, while the process may still change them.

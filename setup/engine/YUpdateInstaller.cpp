@@ -19,6 +19,7 @@
 #include "io/YFile.h"
 #include "io/YMemoryStream.h"
 #include "io/YPath.h"
+#include "net/YHTTPAnswer.h"
 #include "net/YHTTPStream.h"
 #include "net/YSocketStream.h"
 #include "platform/YClock.h"
@@ -156,20 +157,6 @@ void CheckListed(const YXmlItem& item, const YString& timeText) {
              timeText);
     YUpdateInstaller::ListedSize(item);
 }
-
-// A reply that may hold a signature and no more: a longer one ends the
-// download.
-class YSignatureReply : public YMemoryStream {
-public:
-    bool tooLong = false;
-    void Write(const void* data, int32 count) override {
-        if (GetSize() + count > int64(YEd25519::kSignatureSize)) {
-            tooLong = true;
-            Fail("A signature is 64 bytes long.");
-        }
-        YMemoryStream::Write(data, count);
-    }
-};
 
 std::string Bytes(YMemoryStream& stream) {
     const int64 size = stream.GetSize();
@@ -497,15 +484,19 @@ bool YUpdateInstaller::PackageInstalledSince(const YXmlItem& item) {
 
 void YUpdateInstaller::CheckSignature(const std::string& key, const YString& query, YMemoryStream& bytes,
                                       const YString& what) {
-    YSignatureReply reply;
+    YMemoryStream reply;
     try {
-        DownloadFromServer(query, reply);
-    } catch (const YException&) {
+        // No more than a signature is read of it.
+        DownloadFromServer(query, reply, nullptr, int64(YEd25519::kSignatureSize));
+    } catch (const YException& e) {
         if (downloadCut_.load()) throw;
-        if (!reply.tooLong)
-            Fail("The update server sent no signature of {0}, so it is not shown to come from the product's maker. "
-                 "Nothing is installed.",
-                 what);
+        if (e.Code() == kOverLimit || e.Code() == kTooLate)
+            Fail("The update server's answer for the signature of {0} was cut off, so it is not shown to come from "
+                 "the product's maker: {1} Nothing is installed.",
+                 what, e.Message());
+        Fail("The update server sent no signature of {0}, so it is not shown to come from the product's maker. "
+             "Nothing is installed.",
+             what);
     }
     const std::string signature = Bytes(reply);
     if (signature.size() != YEd25519::kSignatureSize)
@@ -525,21 +516,16 @@ void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output,
     if (bar != nullptr) bar->SetFileBar(0, 100, 0);
     YString path = requestPath;
     path.Append(query);
-    const uint64_t deadline = YPlatform::MonotonicMilliseconds() + static_cast<uint64_t>(requestDeadline);
-    // Every wait ends by the deadline at the latest.
-    const auto limitWaits = [&]() {
-        const uint64_t now = YPlatform::MonotonicMilliseconds();
-        if (now >= deadline) Fail("Could not download a file from the update server.");
-        const uint64_t left = deadline - now;
-        const int32 wait = static_cast<int32>(left < YSocketStream::kDefaultTimeout ? left : YSocketStream::kDefaultTimeout);
-        http.SetTimeouts(wait, wait);
-    };
+    YHTTPAnswer answer(http, limit, requestDeadline);
+    // No single wait lasts longer than a socket's own, the deadline's end
+    // aside.
+    const int32 wait = std::min<int32>(requestDeadline, YSocketStream::kDefaultTimeout);
+    http.SetTimeouts(wait, wait);
     const auto cutOff = [this]() {
         downloadCut_.store(true);
         Fail("The download from the update server has been stopped.");
     };
     try {
-        limitWaits();
         http.Get(serverHost, path, nullptr, serverPort);
     } catch (const YException&) {
         if (netCancel.IsCancelled()) cutOff();
@@ -549,82 +535,60 @@ void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output,
         message.Append(YTranslate(YString(" for potential updates.")));
         throw YException(YString(), message, 0);
     }
-    // Also a reply header that trickles in byte by byte ends by then.
-    http.SetDeadline(deadline);
-    bool headerRead = false;
-    int64 headerBytes = 0;
-    int64 expected = 0;
-    int64 received = 0;
     try {
-        limitWaits();
-        if (!http.Execute(kRedirects)) Fail("Could not download a file from the update server.");
-        headerRead = true;
-        headerBytes = http.GetReceived();
-        expected = http.GetSize();
-        // What the server announces beyond the limit is refused unread.
-        if (limit >= 0 && expected > limit)
-            throw YException(YString(),
-                             YFormat::Create(YTranslate(YString(
-                                                 "The update server's answer is larger than the {0} bytes allowed "
-                                                 "for it: it announced {1} bytes. Nothing of it is used.")))
-                                 .ArgInt64(limit)
-                                 .ArgInt64(expected)
-                                 .GetResult(),
-                             kOverLimit);
+        if (!answer.Execute(kRedirects)) Fail("Could not download a file from the update server.");
+        const int64 expected = answer.Announced() > 0 ? answer.Announced() : 0;
         uint8 block[kReadBlock];
-        for (;;) {
-            limitWaits();
-            const int32 count = http.Read(block, kReadBlock);
-            if (count < 1) break;
-            if (limit >= 0 && received + count > limit)
-                throw YException(YString(),
-                                 YFormat::Create(YTranslate(YString(
-                                                     "The update server sent more than the {0} bytes allowed for "
-                                                     "its answer: {1} bytes arrived before it was cut off. Nothing "
-                                                     "of it is used.")))
-                                     .ArgInt64(limit)
-                                     .ArgInt64(received + count)
-                                     .GetResult(),
-                                 kOverLimit);
+        for (int32 count; (count = answer.ReadSome(block, kReadBlock)) > 0;) {
             output.Write(block, count);
-            received += count;
-            if (bar != nullptr) bar->SetFileBar(0, expected, received);
+            if (bar != nullptr) bar->SetFileBar(0, expected, answer.Arrived());
         }
-    } catch (const YException& e) {
+    } catch (const YHTTPAnswerCut& e) {
         if (netCancel.IsCancelled()) cutOff();
-        // A reply that trickles in ends at the deadline, after a wait cut
-        // short to fit it: the deadline is what ended it, and the words say
-        // how far the reply had come, the bytes of a block not yet whole
-        // among them.
-        if (YPlatform::MonotonicMilliseconds() < deadline) throw;
-        const int64 arrived = http.GetReceived() - headerBytes;
         YString message;
-        if (!headerRead)
+        if (e.GetWhy() == YHTTPAnswerCut::kAnnouncedPastBound)
+            message = YFormat::Create(YTranslate(YString("The update server's answer is larger than the {0} bytes "
+                                                         "allowed for it: it announced {1} bytes. Nothing of it is "
+                                                         "used.")))
+                          .ArgInt64(limit)
+                          .ArgInt64(e.Announced())
+                          .GetResult();
+        else if (e.GetWhy() == YHTTPAnswerCut::kSentPastBound)
+            message = YFormat::Create(YTranslate(YString("The update server sent more than the {0} bytes allowed for "
+                                                         "its answer: {1} bytes arrived before it was cut off. Nothing "
+                                                         "of it is used.")))
+                          .ArgInt64(limit)
+                          .ArgInt64(e.Arrived())
+                          .GetResult();
+        else if (!e.HeaderWhole())
             message = YFormat::Create(YTranslate(YString(
                                           "The update server did not send its answer within {0} ms: the header of "
                                           "the answer was not complete, {1} bytes of it arrived.")))
                           .ArgInt64(requestDeadline)
-                          .ArgInt64(http.GetReceived())
+                          .ArgInt64(e.Arrived())
                           .GetResult();
-        else if (expected > 0)
+        else if (e.Announced() > 0)
             message = YFormat::Create(YTranslate(YString(
                                           "The update server did not send its answer within {0} ms: {1} of {2} "
                                           "bytes arrived.")))
                           .ArgInt64(requestDeadline)
-                          .ArgInt64(arrived)
-                          .ArgInt64(expected)
+                          .ArgInt64(e.Arrived())
+                          .ArgInt64(e.Announced())
                           .GetResult();
         else
             message = YFormat::Create(YTranslate(YString(
                                           "The update server did not send its answer within {0} ms: {1} bytes "
                                           "arrived, and it did not say how many would come.")))
                           .ArgInt64(requestDeadline)
-                          .ArgInt64(arrived)
+                          .ArgInt64(e.Arrived())
                           .GetResult();
-        throw YException(YString(), message, e.Code());
+        throw YException(YString(), message, e.GetWhy() == YHTTPAnswerCut::kLate ? kTooLate : kOverLimit);
+    } catch (const YException&) {
+        if (netCancel.IsCancelled()) cutOff();
+        throw;
     }
     // A reply cut off by the deadline is no reply.
-    if (YPlatform::MonotonicMilliseconds() >= deadline) Fail("Could not download a file from the update server.");
+    if (answer.Late()) Fail("Could not download a file from the update server.");
 }
 
 int32 YUpdateInstaller::ProcessSelected() {

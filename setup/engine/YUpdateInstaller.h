@@ -150,10 +150,12 @@ public:
     // arrived; output then holds at most the limit. The whole request ends
     // at requestDeadline, naming how many bytes had arrived (of how many
     // announced), and at once when netCancel is cancelled. A cut-off for
-    // the limit throws with the code kOverLimit.
+    // the limit throws with the code kOverLimit, one for the deadline with
+    // kTooLate.
     void DownloadFromServer(const YString& query, YStream& output, YInstallProgress* progress = nullptr,
                             int64 limit = -1);
     static constexpr int32 kOverLimit = -2;
+    static constexpr int32 kTooLate = -3;
 
     // The body of the processing thread: the local update alone, or every
     // offered update and then every marked package, each downloaded and

@@ -168,6 +168,14 @@ TEST(YSubmitNoteTest, RefusedConnectionThrowsNetworkError) {
     ::close(holder);
 }
 
+// The bytes, then nothing more on a connection left open.
+ytest::HttpReply Open(const std::string& bytes) {
+    ytest::HttpReply reply;
+    reply.bytes = bytes;
+    reply.stall = true;
+    return reply;
+}
+
 // The answer is capped before it is read and the exchange is bounded as a
 // whole: a flood is cut off at the bound, an announced flood is not read,
 // a trickle or a silent server ends at the deadline, and a cancel from
@@ -182,9 +190,12 @@ TEST(YSubmitNoteTest, TheAnswerIsCappedAndTheExchangeBoundedAsAWhole) {
         std::string message;  // the whole message, or its start where it ends in "..."
     } cases[] = {
         {"a gibibyte of body", ytest::HttpReply::Endless(ok, std::string(65536, 'x'), 16384), 3600000, kNoteCutOff,
-         "The note's server sent more than the 4096 bytes allowed for its answer: 5120 bytes arrived before it was "
+         "The note's server sent more than the 4096 bytes allowed for its answer: 4097 bytes arrived before it was "
          "cut off."},
         {"a body of the bound", ytest::HttpReply::Endless(ok + std::string(4096, 'y'), "", 0), 3600000, 0, std::string(4096, 'y')},
+        // Whole at its announced length: the server need not close.
+        {"an empty answer announced, the connection left open", Open("HTTP/1.0 200 OK\nContent-Length: 0\n\n"),
+         60000, -1, ""},
         {"half a gibibyte announced",
          ytest::HttpReply::Endless("HTTP/1.0 200 OK\nContent-Length: 536870912\n\n", std::string(65536, 'x'), 8192), 3600000,
          kNoteCutOff,

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
@@ -670,6 +671,75 @@ TEST(FileLockTest, AKeptLockIsTheKeepingProcesssUntilItEndsWhateverItBecomes) {
       EXPECT_TRUE(ends.EndOutliving(outliving)) << "it lived on as the lock went";
     }
   }
+}
+
+// The descriptors a process holds, as what each names ("lock" for the
+// file at lock, whatever name it was opened by), sorted.
+std::vector<std::string> HeldBy(pid_t pid, const std::string& lock) {
+  std::vector<std::string> held;
+  struct stat locked {};
+  if (stat(lock.c_str(), &locked) != 0) return held;
+  const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+  DIR* listing = opendir(folder.c_str());
+  if (listing == nullptr) return held;
+  while (const dirent* entry = readdir(listing)) {
+    if (entry->d_name[0] == '.') continue;
+    const std::string path = folder + "/" + entry->d_name;
+    struct stat info {};
+    char target[4096];
+    const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+    if (stat(path.c_str(), &info) == 0 && info.st_dev == locked.st_dev && info.st_ino == locked.st_ino)
+      held.push_back("lock");
+    else
+      held.push_back(n < 0 ? std::string("?") : std::string(target, size_t(n)));
+  }
+  closedir(listing);
+  std::sort(held.begin(), held.end());
+  return held;
+}
+
+// The keeper holds the lock, its folder and the run's descriptor, and
+// nothing of the holder's (its pipes, a file, one numbered far up), also
+// where close_range fails (before Linux 5.9, or refused): it then closes
+// them one by one.
+TEST(FileLockTest, TheKeeperHoldsOnlyWhatItKeepsAlsoWhereCloseRangeFails) {
+  ASSERT_EQ(0, prctl(PR_SET_CHILD_SUBREAPER, 1));
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "close_range fails" : "close_range works");
+    int ready[2], go[2];
+    ASSERT_EQ(0, pipe(ready));
+    ASSERT_EQ(0, pipe(go));
+    const pid_t child = fork();
+    if (child == 0) {
+      const int file = open(P("other").c_str(), O_RDWR | O_CREAT, 0600);
+      if (file < 0 || dup2(file, 900) != 900) _exit(1);
+      if (fails) FileLock::FailCloseRangeForTesting();
+      FileLock held;
+      char byte = TryIn(held) == 0 && held.KeepWithTheseRights() == 0 ? 'h' : 'x';
+      if (write(ready[1], &byte, 1) != 1 || read(go[0], &byte, 1) != 1) _exit(1);
+      _exit(0);
+    }
+    close(ready[1]);
+    close(go[0]);
+    char byte = 0;
+    ASSERT_EQ(1, read(ready[0], &byte, 1));
+    ASSERT_EQ('h', byte);
+    const std::vector<pid_t> keepers = ytest::ChildrenOf(child);
+    ASSERT_EQ(1u, keepers.size());
+    EXPECT_EQ((std::vector<std::string>{ytest::TempDir(), "anon_inode:[pidfd]", "lock"}), HeldBy(keepers[0], P("l")));
+    ASSERT_EQ(1, write(go[1], "e", 1));
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    // The keeper, which lets go as the holder has ended.
+    while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+    }
+    close(ready[0]);
+    close(go[1]);
+    EXPECT_EQ("none", ytest::ModeAndOwner(P("l")));
+  }
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 }  // namespace

@@ -240,7 +240,9 @@ void MirrorServer::Serve(const LoopbackRequest& request, int index, Connection& 
             signedFound = it != files_.end();
             if (signedFound) statement = it->second;
         }
-        if (signedFound)
+        if (signedFound && (fault == kEndless || fault == kEndlessTrickle))
+            Answer(connection, fault, statement, trickle);
+        else if (signedFound)
             connection.Reply("200 OK", statement);
         else
             connection.Reply("404 Not Found", "No signed statement of the file.");

@@ -54,7 +54,8 @@ namespace ytest {
 //     k500                status 500
 //     kTrickle            the reply sent one byte at a time, a trickle
 //                         interval apart (default 20 ms)
-//     kEndless            an information or block hash reply: its head and
+//     kEndless            an information, block hash or signed statement
+//                         reply: its head (no length announced) and
 //                         body, then 64 KiB pieces without end (up to
 //                         256 MiB) until the client goes away;
 //                         EndlessBytes() counts them

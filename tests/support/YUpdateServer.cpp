@@ -109,6 +109,11 @@ void UpdateServer::SetRedirectCount(int count) {
     redirects_ = count;
 }
 
+long long UpdateServer::EndlessBytes() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return endless_;
+}
+
 int UpdateServer::RedirectCount() {
     std::lock_guard<std::mutex> lock(mutex_);
     return redirects_;
@@ -172,6 +177,23 @@ void UpdateServer::Serve(const LoopbackRequest& request, int index, Connection& 
             break;
     }
     const std::pair<std::string, std::string> answer = Answer(request);
+    if (fault == kEndless || fault == kEndlessTrickle) {
+        const bool flood = fault == kEndless;
+        const std::string length = flood ? "1000000000000" : std::to_string(answer.second.size());
+        const std::string piece(flood ? 65536 : 1, 'x');
+        std::string next = "HTTP/1.0 200 OK\r\nContent-Length: " + length + "\r\n\r\n";
+        for (size_t i = 0; i < 4096 * 65536 / piece.size() && Running(); ++i) {
+            next += i < answer.second.size() && !flood ? std::string(1, answer.second[i]) : piece;
+            if (!connection.Send(next)) return;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                endless_ += (long long)next.size();
+            }
+            next.clear();
+            if (!flood) connection.Pause(100);
+        }
+        return;
+    }
     if (fault == kTruncated) {
         connection.Reply(answer.first, answer.second.substr(0, answer.second.size() / 2), "",
                          (long long)answer.second.size());

@@ -45,9 +45,15 @@ namespace ytest {
 //   kEarlyClose      the connection is closed without a byte of reply
 //   kStall           nothing is sent; the connection stays open until the
 //                    client gives up (or 30 s, or the server stops)
+//   kEndless         200 announcing 10^12 bytes, then 64 KiB pieces without
+//                    end (up to 256 MiB) until the client goes away;
+//                    EndlessBytes() counts them
+//   kEndlessTrickle  200 announcing the true answer's length, then a byte
+//                    of it every 100 ms, and after it a byte every 100 ms
+//                    without end, until the client goes away
 class UpdateServer : public LoopbackServer {
 public:
-    enum Fault { kNone, k404, k500, kNotXml, kTruncated, kRedirects, kEarlyClose, kStall };
+    enum Fault { kNone, k404, k500, kNotXml, kTruncated, kRedirects, kEarlyClose, kStall, kEndless, kEndlessTrickle };
 
     explicit UpdateServer(uint16_t port = 0, int idleLimitMs = kNoIdleLimit);
     ~UpdateServer() override;
@@ -70,6 +76,8 @@ public:
     void ScheduleFaults(const std::vector<Fault>& faults);
     void SetRedirectCount(int count);
     int RedirectCount();
+    // The bytes of endless answers sent so far.
+    long long EndlessBytes();
 
 protected:
     void Serve(const LoopbackRequest& request, int index, Connection& connection) override;
@@ -88,6 +96,7 @@ private:
     Fault fault_ = kNone;
     std::vector<Fault> schedule_;
     int redirects_ = 6;
+    long long endless_ = 0;
 };
 
 }  // namespace ytest

@@ -291,9 +291,11 @@ TEST_F(YPresetExchangeTest, ARejectedUploadKeepsTheReceivedPresetsButNotTheMarks
 }
 
 // The server's answers are read no further than their bounds and no longer
-// than the deadline: a flood of the send's answer is judged by its first
-// line and left unread, and a trickle, of either answer, fails at the
-// deadline.
+// than the deadline: presets announced past their bound are not read, a
+// flood of the send's answer is judged by its first line and left unread,
+// the answer is read until it is whole (its line, or its announced
+// length) however it arrives, and a trickle, of either answer, fails at
+// the deadline; a cut-off says so.
 TEST_F(YPresetExchangeTest, TheServersAnswersAreBoundInSizeAndTime) {
     const std::string received = Received("<presets><preset name='x' value='2' ExchangeIndex='6'/></presets>");
     const std::string flood(65536, 'K');
@@ -304,22 +306,45 @@ TEST_F(YPresetExchangeTest, TheServersAnswersAreBoundInSizeAndTime) {
         reply.pieceDelay = 100;
         return reply;
     };
+    // The head and "O" at once, "K" and the line's end a moment later, and
+    // the connection then left open.
+    const auto inTwoPieces = [](const std::string& head) {
+        ytest::HttpReply reply = ytest::HttpReply::Endless(head + "O", "K\n", 1, 0);
+        reply.pieceSize = head.size() + 1;
+        reply.pieceDelay = 200;
+        reply.stall = true;
+        return reply;
+    };
     const std::string sendTaken = std::string(kOk) + "OK\n";
+    const std::string unreachable = "Could not access the preset exchange server.";
+    const std::string late = unreachable + " The server did not send its answer within 1000 ms: ";
     const struct {
         const char* name;
         ytest::HttpReply receive, send;
-        int32 deadline;  // of each request, in milliseconds
-        bool sent;       // the upload was taken
-        bool floods;     // the answer that floods is left mostly unsent
+        int32 deadline;       // of each request, in milliseconds
+        std::string failure;  // the start of the failure's words; empty: the upload was taken
+        bool floods;          // the answer that floods is left mostly unsent
     } cases[] = {
         {"the send's answer OK, then a flood", ytest::HttpReply::Endless(received, "", 0),
-         ytest::HttpReply::Endless(sendTaken, flood, 2048), YPresetManagerBase::kExchangeDeadline, true, true},
+         ytest::HttpReply::Endless(sendTaken, flood, 2048), YPresetManagerBase::kExchangeDeadline, "", true},
         {"a flood without a line end", ytest::HttpReply::Endless(received, "", 0),
          ytest::HttpReply::Endless(std::string(kOk) + "OK", flood, 2048), YPresetManagerBase::kExchangeDeadline,
-         false, true},
-        {"the send's answer trickles", ytest::HttpReply::Endless(received, "", 0), trickled(sendTaken), 1000, false,
+         unreachable, true},
+        // Whole long before the deadline, which ends before the server
+        // would close.
+        {"the send's OK in two pieces", ytest::HttpReply::Endless(received, "", 0), inTwoPieces(kOk), 10000, "",
          false},
-        {"the presets trickle", trickled(received), ytest::HttpReply::Endless(sendTaken, "", 0), 1000, false, false},
+        {"the send's OK in two pieces, its length announced", ytest::HttpReply::Endless(received, "", 0),
+         inTwoPieces("HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\n"), 10000, "", false},
+        {"presets announced past their bound", ytest::HttpReply::Endless("HTTP/1.0 200 OK\r\nContent-Length: "
+                                                                         "1000000000000\r\n\r\n", flood, 2048),
+         ytest::HttpReply::Endless(sendTaken, "", 0), YPresetManagerBase::kExchangeDeadline,
+         unreachable + " The server's answer announced 1000000000000 bytes, more than the 33554432 allowed for it: "
+                       "it was not read.",
+         true},
+        {"the send's answer trickles", ytest::HttpReply::Endless(received, "", 0), trickled(sendTaken), 1000, late,
+         false},
+        {"the presets trickle", trickled(received), ytest::HttpReply::Endless(sendTaken, "", 0), 1000, late, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -329,8 +354,12 @@ TEST_F(YPresetExchangeTest, TheServersAnswersAreBoundInSizeAndTime) {
         e.server.AddReply(c.receive);
         e.server.AddReply(c.send);
         const std::string failure = ThrownMessage([&] { e.Run(); });
-        EXPECT_EQ(c.sent ? "no exception" : "Could not access the preset exchange server.", failure);
-        EXPECT_EQ(Attr(*e.Local(), "ExchangeIndex"), c.sent ? "7" : "4");
+        if (c.failure.empty()) {
+            EXPECT_EQ("no exception", failure);
+        } else {
+            EXPECT_EQ(0u, failure.find(c.failure)) << failure;
+        }
+        EXPECT_EQ(Attr(*e.Local(), "ExchangeIndex"), c.failure.empty() ? "7" : "4");
         if (c.floods) {
             EXPECT_LT(e.server.TailsSent(), 1024u);
         }

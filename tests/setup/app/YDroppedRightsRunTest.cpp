@@ -215,7 +215,8 @@ protected:
         return keepers;
     }
 
-    // Starts program as pkexec starts it for the person: root's environment
+    // Starts program as pkexec starts it for the person (person, home):
+    // root's environment
     // with PKEXEC_UID, the person's session (their home, the test's root
     // folder, the window system's entries, a script of steps) as arguments
     // after "root". Its output goes to a file of the person's, as a terminal of
@@ -229,7 +230,7 @@ protected:
         const std::string script = ytest::TempDir() + "/script-" + std::to_string(count) + ".ysc";
         ytest::WriteFile(script, steps);
         ytest::WriteFile(started.output, "");
-        if (chown(started.output.c_str(), kPerson, kPerson) != 0) return started;
+        if (chown(started.output.c_str(), person, person) != 0) return started;
         std::vector<std::string> session = windows;
         session.push_back("YLIB_WS_SCRIPT=" + script);
         session.push_back("YLIB_WS_SCRIPT_WAIT=300");
@@ -242,7 +243,7 @@ protected:
                 entry.rfind("HOME=", 0) != 0 && entry.rfind("PKEXEC_UID=", 0) != 0)
                 environment.push_back(entry);
         }
-        for (const std::string& entry : ytest::PkexecEnvironment(kPerson)) environment.push_back(entry);
+        for (const std::string& entry : ytest::PkexecEnvironment(person)) environment.push_back(entry);
         environment.push_back("YLIB_ELEVATION=direct");
         std::vector<char*> argv, envp;
         for (std::string& word : words) argv.push_back(&word[0]);
@@ -354,6 +355,7 @@ protected:
     std::string startScore;
     int reaper = 0;
     std::string home;
+    uid_t person = kPerson;
     std::string database;
     std::string notes;
     std::string holds;
@@ -783,6 +785,46 @@ TEST_F(YDroppedRightsRunTest, TheRunsLocksAreItsProcesssWhateverItsPersonsCodeMa
             EXPECT_EQ(end, waitpid(end, nullptr, 0));
         }
     }
+}
+
+// Two persons' runs of the administrator's installer folder (its lock in
+// root's /run), each started as pkexec starts it for its person: while the
+// first person's wizard works on their product (held at its older
+// product's uninstaller), the second person's run installs the second
+// person's own product beside it. The two work on different products for
+// different persons: the second does not wait, and the first ends as it
+// would have alone.
+TEST_F(YDroppedRightsRunTest, TwoPersonsRunsFromOneInstallerFolderEachInstallTheirOwn) {
+    const std::string program = OlderProductsInstaller();
+    const std::string first = home;
+    constexpr uid_t kOther = 4301;
+    const std::string others = ytest::TempDir() + "/homes/other";
+    fs::create_directories(others + "/Documents");
+    for (const std::string& path : {others, others + "/Documents"})
+        ASSERT_EQ(0, chown(path.c_str(), kOther, kOther));
+    const std::string accounts = ytest::TempDir() + "/accounts";
+    ytest::WriteFile(accounts, ytest::ReadFile(accounts) + "other:x:4301:4301::" + others + ":/bin/sh\n");
+    database = ytest::SystemDatabaseWith(accounts);
+    ASSERT_NE("", database);
+
+    const Started held = Start(program, {"YLIB_WS=headless"}, kOlderProductScript);
+    ASSERT_TRUE(WaitHeld(held, "older")) << Finish(held).output;
+    home = others;
+    person = kOther;
+    // The first person's older product is theirs: the other leaves it.
+    const commandrun::Outcome beside =
+        Finish(Start(program, {"YLIB_WS=headless"}, std::string("wait-window messagebox\nclick messagebox_Button2\n") +
+                                                        kWizardScript));
+    home = first;
+    person = kPerson;
+    EXPECT_EQ(kSetupDone, beside.status) << beside.output;
+    EXPECT_EQ("0644 4301", ytest::ModeAndOwner(others + "/Documents/Product/app.bin")) << beside.output;
+    EXPECT_FALSE(fs::exists(first + "/Documents/Product")) << "the first person's product is not made yet";
+    LetGo("older");
+    const commandrun::Outcome outcome = Finish(held);
+    EXPECT_EQ(kSetupDone, outcome.status) << outcome.output;
+    EXPECT_EQ("0644 65534", ytest::ModeAndOwner(first + "/Documents/Product/app.bin")) << outcome.output;
+    EXPECT_EQ(std::vector<std::string>{}, LockFiles());
 }
 
 }  // namespace

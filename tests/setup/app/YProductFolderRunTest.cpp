@@ -350,7 +350,7 @@ TEST_F(YProductFolderRunTest, ANoteServerThatFloodsOrTricklesHoldsNoUninstallati
     } cases[] = {
         // 128 MiB in pieces of 64 KiB.
         {"a flood", ytest::HttpReply::Endless(ok, std::string(65536, 'x'), 2048),
-         cut + "The note's server sent more than the 4096 bytes allowed for its answer: 5120 bytes arrived before it "
+         cut + "The note's server sent more than the 4096 bytes allowed for its answer: 4097 bytes arrived before it "
                "was cut off. The uninstallation goes on without it."},
         // A byte every 50 ms for a minute at least, past the deadline.
         {"a trickle", ytest::HttpReply::Endless(ok, "x", 1200, 50), cut + "The note's server did not answer within 10000 ms: "},

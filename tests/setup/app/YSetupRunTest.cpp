@@ -1351,6 +1351,69 @@ TEST(YSetupRunTest, UpdatesInstallInReleaseOrderAndEndAtTheNewest) {
     }
 }
 
+// The update server's signatures, the index's and the package's, are
+// judged by their announced length before a byte is read and bounded in
+// time: one announcing far more than a signature is not read, one that
+// trickles without end is cut off at the deadline (the test's 5 s, in place
+// of 2 minutes), and the words name the bound or the deadline. Nothing is
+// installed and the state stays.
+TEST(YSetupRunTest, AnUpdateServersSignatureThatFloodsOrTricklesIsCutOffAndNamedSo) {
+    SystemRun();
+    Bundle bundle("signatures", "Setup.app");
+    bundle.Define("");
+    ytest::WriteFile("build/fix.txt", "fix");
+    ytest::BuildDefinition(ytest::TempDir() + "/package.dat",
+                           "<setup><files><file name=\"fix.txt\" op=\"create\" src=\"fix.txt\"/></files></setup>");
+    const std::string package = ytest::ReadFile(ytest::TempDir() + "/package.dat");
+    const std::string cut = " was cut off, so it is not shown to come from the product's maker: ";
+    const std::string bound = "The update server's answer is larger than the 64 bytes allowed for it: it announced "
+                              "1000000000000 bytes. Nothing of it is used. Nothing is installed.\n";
+    const std::string late = "The update server did not send its answer within 5000 ms: ";
+    const std::string index = "Error: The update server's answer for the signature of the index of updates";
+    const std::string fix = "Error: The update server's answer for the signature of Fix";
+    const struct {
+        const char* name;
+        size_t request;  // 0 the index, 1 its signature, 2 the package, 3 its signature
+        ytest::UpdateServer::Fault fault;
+        std::string words;
+    } cases[] = {
+        {"the index's signature announced past its bound", 1, ytest::UpdateServer::kEndless, index + cut + bound},
+        {"the index's signature trickles", 1, ytest::UpdateServer::kEndlessTrickle, index + cut + late},
+        {"the package's signature announced past its bound", 3, ytest::UpdateServer::kEndless, fix + cut + bound},
+        {"the package's signature trickles", 3, ytest::UpdateServer::kEndlessTrickle, fix + cut + late},
+    };
+    const std::string script = ytest::TempDir() + "/signatures.ysc";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ytest::UpdateServer updates;
+        updates.SignWith(ytest::MakerSecret());
+        updates.AddPackage("fix.dat", package);
+        updates.SetBoundIndex(" product=\"Product\" signed=\"2026-03-01 00:00:00.0\" expires=\"2999-01-01 00:00:00.0\"",
+                              "<update name=\"Fix\" time=\"2026-02-01 00:00:00.0\" size=\"" +
+                                  std::to_string(package.size()) + "\" filename=\"fix.dat\"/>");
+        std::vector<ytest::UpdateServer::Fault> faults(c.request + 1, ytest::UpdateServer::kNone);
+        faults[c.request] = c.fault;
+        updates.ScheduleFaults(faults);
+        fs::remove_all(bundle.Folder() + "/main");
+        const std::string state = SignedUpdatesState(
+            bundle.Folder(), updates, "<files enabled=\"1\" currentpath=\"" + bundle.Folder() + "/main\"/>");
+        ytest::WriteFile(bundle.Folder() + "/setup.state", state);
+        ytest::WriteFile(script, c.request == 1 ? "wait-window messagebox\nkey Return\n"
+                                                : "wait-shown updateinstaller_settings\n"
+                                                  "click updateinstaller_Process\n"
+                                                  "wait-window messagebox\nkey Return\n");
+        const Outcome outcome = bundle.Run({"root", "update"}, "direct", "",
+                                           {"YLIB_WS_SCRIPT=" + script, "YLIB_TEST_WEB_TIMES=0,30000,300000,5000"});
+        EXPECT_EQ(kSetupFailed, outcome.status) << outcome.output;
+        EXPECT_NE(std::string::npos, outcome.output.find(c.words)) << outcome.output;
+        EXPECT_EQ(c.request + 1, updates.Requests().size());
+        EXPECT_EQ(state, ytest::ReadFile(bundle.Folder() + "/setup.state"));
+        EXPECT_FALSE(fs::exists(bundle.Folder() + "/main/fix.txt"));
+        // The flood was left long before its 256 MiB.
+        EXPECT_LT(updates.EndlessBytes(), 64 << 20);
+    }
+}
+
 // The program a person runs (Setup.app's setup.bin) started by the
 // administrator themselves, with root's ids, takes no test hook that
 // changes an answer about rights, persons or trust from its environment: a

@@ -857,6 +857,8 @@ TEST(YWebDownloadRunTest, WithAdministratorRightsNoOlderReleaseAndNoPastStatemen
         std::string statement;
         std::string refusal;  // empty: kept and offered to run
         std::string clock = "";  // the run's, UTC (empty: the real one)
+        // How the statement is sent: whole, or trickling without end.
+        MirrorServer::Fault sent = MirrorServer::kNone;
     } cases[] = {
         {"the maker's older release over a newer one", later, SignedStatement(),
          "Error: The installer carries the release " + release + " of Sample Product, older than the release " +
@@ -908,6 +910,11 @@ TEST(YWebDownloadRunTest, WithAdministratorRightsNoOlderReleaseAndNoPastStatemen
          refused + "The release it carries is dated " + release + " UTC, more than 5 minutes after this computer's "
                    "clock (2026-01-15 09:00:00 UTC): " + clockRoad,
          "2026-01-15 09:00:00"},
+        // Cut off at the test's deadline of 5 s.
+        {"a statement that trickles without end", "", SignedStatement(),
+         "Error: The mirror \"127.0.0.1\" did not send its maker's signed statement of \"" + kFileName +
+             "\" within 5000 ms: it was cut off there, so nothing shows that the file comes from its maker.",
+         "", MirrorServer::kEndlessTrickle},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -917,9 +924,11 @@ TEST(YWebDownloadRunTest, WithAdministratorRightsNoOlderReleaseAndNoPastStatemen
         MirrorServer mirror;
         mirror.AddFile(kFileName, Product());
         mirror.AddFile(kFileName + ".signed", c.statement);
+        // The information, then the statement.
+        mirror.ScheduleFaults({MirrorServer::kNone, c.sent});
         WebBundle bundle({mirror.Url("/")}, MakerKey(), true);
         const std::vector<std::string> installer = Holdings(ytest::TempDir() + "/web");
-        std::vector<std::string> environment;
+        std::vector<std::string> environment{"YLIB_TEST_WEB_TIMES=1000,30000,300000,5000"};
         if (!c.clock.empty())
             environment.push_back(ytest::AbsoluteTimeHook(c.clock));
         const std::string output = bundle.Run("yes\nno\n", environment);

@@ -2,6 +2,7 @@
 
 #include "platform/YSystemFolders.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +11,9 @@
 #include <unistd.h>
 
 #include "platform/YActingUser.h"
+#include "platform/YFileLock.h"
 #include "platform/YSystemFolders.h"
+#include "setup/engine/YInstallLock.h"
 #include "setup/engine/YProductPerson.h"
 #include "tests/setup/engine/YEngineFixture.h"
 
@@ -155,6 +158,37 @@ TEST_F(YRunPersonTest, TheBoundPersonStaysWhateverTheLinksDoAndTheRightsGoForGoo
     EXPECT_NE(std::string::npos, result.find("may give up 1\nUid:\t65534\t65534\t65534\t65534\nGid:\t65534\t65534\t"
                                              "65534\t65534\nGroups:\t65534 \nback to root 0\nmay give up 0\n"))
         << result;
+}
+
+// Where no keeper can start (pidfd_open refused: before Linux 5.3, or out
+// of descriptors), the rights are not given up and the run ends, the words
+// naming the cause, and the kernel the keeper needs where that is it.
+TEST_F(YRunPersonTest, WhereNoKeeperStartsTheWordsNameWhy) {
+    const struct {
+        const char* name;
+        int error;
+        std::string words;
+    } cases[] = {
+        {"a kernel before 5.3", ENOSYS,
+         "no process could keep the locks of its run past that (error 38: Function not implemented). The lock's "
+         "keeper follows the run through a descriptor of its process (pidfd_open), which needs Linux 5.3 or "
+         "later. Setup ends here."},
+        {"out of descriptors", EMFILE,
+         "no process could keep the locks of its run past that (error 24: Too many open files). Setup ends here."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string result = ytest::RunWithMemoryLimit([&]() -> std::string {
+            YRunPerson::ThisIsTheInstaller();
+            YRunPerson::WorkFor(person);
+            const YInstallLock lock(Text(ytest::RootDir() + "/opt/admin/P"));
+            YPlatform::FileLock::FailProcessDescriptorForTesting(c.error);
+            const std::string said = MessageOf([&] { YRunPerson::GiveUpRightsFor(person); });
+            return said + "\nuid " + std::to_string(geteuid()) + " held " + std::to_string(lock.Held());
+        });
+        EXPECT_NE(std::string::npos, result.find(c.words)) << result;
+        EXPECT_NE(std::string::npos, result.find("\nuid 0 held 1")) << result;
+    }
 }
 
 // A whole run's scope on the person's product never changes the process's

@@ -368,7 +368,8 @@ TEST(YUpdateInstallerTest, WhereTheDefinitionNamesAKeyTheIndexIsReadOnlyWithItsM
         {"a signature one byte short", KeyAttribute(), index, Ok(ytest::Signature(index).substr(1)), kNotSignature},
         {"an empty signature", KeyAttribute(), index, Ok(""), kNotSignature},
         {"a reply far longer than a signature", KeyAttribute(), index, Ok(std::string(1 << 20, 's')),
-         kNotSignature},
+         "was cut off, so it is not shown to come from the product's maker: The update server's answer is larger "
+         "than the 64 bytes allowed for it: it announced 1048576 bytes."},
         {"a key that is no key", R"( updatekey="not a key")", index, Ok(ytest::Signature(index)),
          "names its maker's key (\"updatekey\") in a form that is not one"},
     };
@@ -1050,18 +1051,20 @@ TEST(YUpdateInstallerTest, AnAnswerLongerThanItsBoundIsCutOffInBoundedMemory) {
          1},
         {"an index of endless bytes without a length",
          {Endless("HTTP/1.0 200 OK\r\n\r\n<index>", piece, 0)},
-         // The body is read in blocks: the one that passes the bound.
+         // Read no further than the byte that passes the bound.
          "sent more than the " + limit + " bytes allowed for its answer: " +
-             std::to_string(YUpdateInstaller::kIndexLimit + YUpdateInstaller::kReadBlock) +
-             " bytes arrived before it was cut off.",
+             std::to_string(YUpdateInstaller::kIndexLimit + 1) + " bytes arrived before it was cut off.",
          1},
+        // Whole at its announced length: what follows is never read.
         {"an index that says less than it sends",
          {Endless("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n<index>", piece, 0)},
-         "sent more than the " + limit + " bytes allowed",
+         "The update server sent no signature of the index of updates",
          1},
         {"an endless signature of the index",
          {Endless(Ok(index), std::string(), 0), Endless("HTTP/1.0 200 OK\r\n\r\n", piece, 0)},
-         kNotSignature,
+         "The update server's answer for the signature of the index of updates was cut off, so it is not shown to "
+         "come from the product's maker: The update server sent more than the 64 bytes allowed for its answer: 65 "
+         "bytes arrived before it was cut off.",
          2},
     };
     for (const auto& c : cases) {
@@ -1383,7 +1386,10 @@ TEST(YUpdateInstallerTest, WithAdministratorRightsOnlyAnUpdateItsMakerSignedIsIn
          entry + " size=\"-1\"" + Bound(one).substr(Bound(one).find(" sha256")) + "/></index>"},
         {"the signature of the index", KeyAttribute(), true, {Ok(one), Ok(ytest::Signature(index))}, kNotHeld, 2},
         {"a signature one byte long", KeyAttribute(), true, {Ok(one), Ok(ytest::Signature(one) + "x")},
-         kNotSignature, 2},
+         "The update server's answer for the signature of One was cut off, so it is not shown to come from the "
+         "product's maker: The update server's answer is larger than the 64 bytes allowed for it: it announced 65 "
+         "bytes.",
+         2},
         {"an empty signature", KeyAttribute(), true, {Ok(one), Ok("")}, kNotSignature, 2},
         // Last: it changes the product.
         {"signed by its maker", KeyAttribute(), true, {Ok(one), Ok(ytest::Signature(one))}, "", 2},
