@@ -11,6 +11,9 @@ neither could change what the other means:
   namespaces, file statics, classes, constants) and the other declares or
   reads from a project header: a clash would not compile, and two overloads
   of one name could silently pick each other's;
+- no name that one declares itself and the other declares again as a
+  function or extern variable in a function's body: there it would take the
+  first one's linkage (a file static's) and alone it would not link;
 - the same `using namespace` directives at file scope;
 - a file that defines a macro compiles alone (a macro set before an include
   would miss a header the batch already read).
@@ -286,7 +289,7 @@ def resolve(path, includes):
 
 def declarations(path):
     """(declarations {name: origins}, using-directives, must compile alone,
-    names it declares as functions or extern variables in any scope)."""
+    names it declares as functions or extern variables in a function's body)."""
     names, usings, macros, includes, redeclared = scan(path)
     decls = {}
     for name in names:
@@ -310,7 +313,7 @@ class Unit:
     """A file, or a batch of files, as the batching sees it: its using-
     directives, what it declares and reads from project headers, the names
     its files declare themselves, and those they declare as functions or
-    extern variables in any scope."""
+    extern variables in a function's body."""
 
     def __init__(self, path):
         self.decls, self.usings, self.alone, self.redeclared = declarations(path)

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <set>
+#include <map>
 #include <sstream>
 #include <utility>
 
@@ -197,13 +197,25 @@ std::vector<std::string> HeldBeyond(pid_t pid, uid_t uid, gid_t gid) {
 
 
 std::string AwaitLockHolders(const std::string& folder) {
-  std::set<std::pair<dev_t, ino_t>> files;
+  // Each file by its device and inode, with its name: a file removed since
+  // leaves its number to others', so a holder's file must bear the name too.
+  std::map<std::pair<dev_t, ino_t>, std::string> files;
   std::error_code error;
   for (auto entry = std::filesystem::recursive_directory_iterator(folder, error);
        !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
     struct stat st;
-    if (lstat(entry->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) files.insert({st.st_dev, st.st_ino});
+    if (lstat(entry->path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      files[{st.st_dev, st.st_ino}] = entry->path().filename().string();
   }
+  const auto named = [&](const Held& h) {
+    const auto found = files.find({h.device, h.inode});
+    if (found == files.end()) return false;
+    std::string path = h.path;
+    const std::string removed = " (deleted)";
+    if (path.size() > removed.size() && path.compare(path.size() - removed.size(), removed.size(), removed) == 0)
+      path.resize(path.size() - removed.size());
+    return path.substr(path.rfind('/') + 1) == found->second;
+  };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   for (;;) {
     pid_t holder = 0;
@@ -214,7 +226,7 @@ std::string AwaitLockHolders(const std::string& folder) {
       const pid_t pid = pid_t(std::atol(entry->d_name));
       if (pid <= 0 || pid == getpid()) continue;
       for (const Held& h : NamedDescriptors(pid))
-        if (h.locked && files.count({h.device, h.inode}) != 0) {
+        if (h.locked && named(h)) {
           holder = pid;
           held = h.path;
         }

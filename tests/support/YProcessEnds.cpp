@@ -1,9 +1,11 @@
 #include "tests/support/YProcessEnds.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <thread>
 
 #include "tests/support/YHeldDescriptors.h"
@@ -36,16 +38,27 @@ ProcessEnds::~ProcessEnds() {
 }
 
 pid_t ProcessEnds::StartOutliving(bool program) {
+    // Ends, closed by the exec, once the program runs: what the process
+    // held open but closed across exec is then gone from it.
+    int started[2];
+    if (pipe2(started, O_CLOEXEC) != 0) return -1;
     const pid_t pid = fork();
     if (pid == 0) {
+        close(started[0]);
         if (dup2(stay_[0], 0) != 0) _exit(1);
         close(stay_[1]);
         if (program) execv("/bin/sh", kReads);
+        close(started[1]);
         char byte;
         while (read(0, &byte, 1) > 0) {
         }
         _exit(0);
     }
+    close(started[1]);
+    char byte;
+    while (pid > 0 && read(started[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    close(started[0]);
     return pid;
 }
 

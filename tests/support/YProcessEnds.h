@@ -16,8 +16,8 @@ public:
     ProcessEnds& operator=(const ProcessEnds&) = delete;
 
     // In the forked process: starts a process that lives until the test
-    // lets it end (EndOutliving): a program where program, else a copy of
-    // this one. Its process, or -1.
+    // lets it end (EndOutliving): a program where program (returning once
+    // it runs), else a copy of this one. Its process, or -1.
     pid_t StartOutliving(bool program);
     // In the forked process, once it holds what the test looks at: tells
     // the test outliving (or 0), waits for its word, then ends as end says.

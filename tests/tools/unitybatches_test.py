@@ -29,18 +29,24 @@ FILES = {
     "JUsing.cpp": 'using namespace kit;\nnamespace {\nint Lonely() { return 0; }\n}\n',
     "LUsingDecl.cpp": '#include "kit.h"\nusing kit::Ascii;\nTEST(L, M) { Ascii(1); }\n',
     "MUsingDecl.cpp": '#include "kit.h"\nusing kit::Ascii;\nTEST(M, N) {}\n',
+    # Declares again, in a block, the helper CPlain defines: in a batch after
+    # it the call is CPlain's file static, alone it would not link.
+    "OBlockDecl.cpp": 'TEST(O, P) {\n  int Other(int);\n  Other(2);\n}\n',
+    # A member of that name is no declaration of it.
+    "PMember.cpp": 'struct Box {\n  int Other(int v) { return v; }\n};\nTEST(P, Q) { Box b; b.Other(1); }\n',
     "KRaw.cpp": 'namespace {\nconst char* kText = R"(}{ namespace { int Narrow; )";\nstruct Holder {\n  int Narrow;\n};\n'
                 'template <class L> std::string Letters(const L&) { return ""; }\n}\n',
 }
 
 MUST_SHARE_POSSIBLE = [("AHelper.cpp", "CPlain.cpp"), ("DAlias.cpp", "EAlias.cpp"), ("HKit.cpp", "AHelper.cpp"),
                        ("KRaw.cpp", "AHelper.cpp"), ("LUsingDecl.cpp", "MUsingDecl.cpp"),
-                       ("LUsingDecl.cpp", "HKit.cpp")]
+                       ("LUsingDecl.cpp", "HKit.cpp"), ("PMember.cpp", "CPlain.cpp")]
 MUST_NOT_SHARE = [("AHelper.cpp", "BHelper.cpp"),    # one helper name, two overloads
                   ("DAlias.cpp", "FAlias.cpp"),      # one alias, two meanings
                   ("HKit.cpp", "IOwnAscii.cpp"),     # a header's name and a file's own
                   ("JUsing.cpp", "CPlain.cpp"),      # different using-directives
-                  ("LUsingDecl.cpp", "IOwnAscii.cpp")]  # a name brought in and a file's own
+                  ("LUsingDecl.cpp", "IOwnAscii.cpp"),  # a name brought in and a file's own
+                  ("OBlockDecl.cpp", "CPlain.cpp")]  # a file static declared again in a block
 
 
 def batches(folder, names, size):
