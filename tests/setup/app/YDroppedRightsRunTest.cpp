@@ -451,7 +451,7 @@ void YDroppedRightsRunTest::NothingTheOtherRoadsHoldIsBeyondThePerson(const std:
                            "src=\"licence.txt\"/></files></update>");
     const std::string package = ytest::ReadFile(ytest::TempDir() + "/update.dat");
     updates.AddPackage("product-2.dat", package);
-    updates.SetIndex("<updates><update name=\"Product 2\" time=\"2027-01-01 00:00:00.000\" size=\"" +
+    updates.SetIndex("<updates><update name=\"Product 2\" time=\"2026-02-01 00:00:00.000\" size=\"" +
                      std::to_string(package.size()) +
                      "\" filename=\"product-2.dat\" execute=\"hold.sh\">A read-me.</update></updates>");
     ytest::HoldingNoteServer noteServer;

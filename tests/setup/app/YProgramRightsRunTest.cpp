@@ -22,6 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "core/YDateTime.h"
+#include "core/YString.h"
+#include "io/YXmlItem.h"
 #include "setup/app/YSetupExitStatus.h"
 #include "tests/setup/app/YCommandRun.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
@@ -640,6 +643,22 @@ TEST_F(YProgramRightsRunTest, APersonsServerOnTheUpdatePortGetsNothingInstalledO
     }
 }
 
+// A time the given microseconds after the maker's index (in makers) was
+// signed, in the index's form: later than the index the product last
+// installed from, and already past as the tests run, whatever the day.
+std::string AfterTheMakersIndex(const std::string& makers, int64_t microseconds) {
+    YXmlItem index;
+    index.LoadFile(ytest::Text(makers + "/index.xml"));
+    YDateTime at;
+    if (!YDateTime::ReadExact(index.GetAttribute(YString("signed"), YString()), &at)) return "(no time)";
+    const int64_t later = at.ToMicroseconds() + microseconds;
+    at.SetFromMicroseconds(later);
+    const YSharedBuffer text = at.ToText().ToUtf8(false);
+    char fraction[16];
+    snprintf(fraction, sizeof fraction, ".%06lld", static_cast<long long>(later % 1000000));
+    return std::string(reinterpret_cast<const char*>(text.Data()), size_t(text.Size())) + fraction;
+}
+
 }  // namespace
 
 // The administrator's sample, updated in runs for the person from a server
@@ -657,10 +676,12 @@ TEST_F(YProgramRightsRunTest, TheAdministratorsUpdatesTakeOnlyWhatTheMakerSigned
         const char* name;
         std::vector<std::pair<std::string, std::string>> servedAs;  // a file's bytes and signature under a name
         std::vector<std::pair<std::string, std::string>> index;     // the index's root attributes the maker changed
-        const char* why;                                            // empty: installed
+        std::string why;                                            // empty: installed
         const char* time;                                           // the state's after the run
         bool sounds;                                                // the package installed after the run
     };
+    // Signed after the index the product last installed from, and expired.
+    const std::string later = AfterTheMakersIndex(makers, 1), expired = AfterTheMakersIndex(makers, 2);
     const std::string longer = ytest::ReadFile(makers + "/sample-1.2.dat") + std::string(4 << 20, 'x');
     ytest::WriteFile(ytest::TempDir() + "/longer.dat", longer);
     const Step steps[] = {
@@ -679,10 +700,9 @@ TEST_F(YProgramRightsRunTest, TheAdministratorsUpdatesTakeOnlyWhatTheMakerSigned
         {"an older index offering newer sounds", {}, {{"signed", "2026-01-01 00:00:00.0"}},
          "was signed at 2026-01-01 00:00:00.0 UTC, before the index this product last installed from",
          "2026-04-01 12:00:00.000", true},
-        {"an index past its validity", {}, {{"signed", "2099-01-01 00:00:00.0"}, {"expires", "2001-01-02 00:00:00.0"}},
-         "The index of updates was valid until 2001-01-02 00:00:00.0 UTC, and it is now", "2026-04-01 12:00:00.000",
-         true},
-        {"an index signed for another product", {}, {{"signed", "2099-01-01 00:00:00.0"}, {"product", "otherproduct"}},
+        {"an index past its validity", {}, {{"signed", later}, {"expires", expired}},
+         "The index of updates was valid until " + expired + " UTC, and it is now", "2026-04-01 12:00:00.000", true},
+        {"an index signed for another product", {}, {{"signed", later}, {"product", "otherproduct"}},
          "The index of updates was signed for the product \"otherproduct\", not for this one (\"sampleproduct\")",
          "2026-04-01 12:00:00.000", true},
     };
@@ -721,7 +741,7 @@ TEST_F(YProgramRightsRunTest, TheAdministratorsUpdatesTakeOnlyWhatTheMakerSigned
         const commandrun::Outcome update = RunToTheEnd(product + "/setup.app/Contents/MacOS/setup.bin",
                                                        commandrun::SampleScript("update.ysc"), forPerson, "root update");
         const std::string state = ytest::ReadFile(product + "/setup.state");
-        if (*step.why != 0) {
+        if (!step.why.empty()) {
             EXPECT_NE(std::string::npos, update.output.find(step.why)) << update.output;
             EXPECT_EQ(kSetupFailed, update.status) << update.output;
         } else {
