@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
 """Checks that every source a build compiles in a batch compiles on its own.
 
-  alonecheck.py <build folder> [--jobs N] [--launcher <program>]
+  alonecheck.py <build folder> [--jobs N] [--launcher <program>] [--all]
 
 A batch (the build's unity files) lets a file use what a file before it in
 the batch declares or includes; the build without batches would then fail.
-Each batched source but the first of its batch (nothing comes before it) is
+Parsing every batched source alone costs about what the batching saves, so
+each is read first: what the files before it in its batch bring (their own
+declarations, and the headers they include that it does not) is compared
+with the names it uses. A source that names something only they bring is
 parsed alone (-fsyntax-only) with its batch's command, so with the flags its
-target gives it; a source the build compiles alone has shown it already.
-With a launcher (the build's compiler cache), a source parsed before with the
-same command and the same files read is not parsed again. Fails naming each
-source that does not compile, with the compiler's first lines.
+target gives it; with --all every batched source is. The first of a batch
+has nothing before it; a source the build compiles alone has shown it
+already. With a launcher (the build's compiler cache), a source parsed
+before with the same command and the same files read is not parsed again.
+Fails naming each source that does not compile, with the compiler's first
+lines.
 
 A parse does not link: a source that declares a function or variable again
 (at namespace scope or in a block) which a file before it in its batch
@@ -18,9 +23,20 @@ declares itself, a file static say, compiles alone, but in the batch the
 declaration takes that file's linkage and alone it would be left undefined.
 Each batch is read for that as the batching reads its files
 (tools/unitybatches.py, which keeps such files apart), and such a source
-fails, named with the name. Lexical: a declaration made through a macro,
-and anything that compiles alone but means another thing in the batch (an
-overload or specialisation only a batch-mate brings), are not seen here.
+fails, named with the name.
+
+The reading is lexical. It follows every include a header names, under a
+condition too; it takes a name the source declares anywhere, or one its own
+headers declare at namespace scope (a class they only declare ahead is not
+one), as the source's own, and a name written after a member access or after
+a class of its own as a member. So it does not see: a source that uses
+another entity of the same name that only a batch-mate brings (an overload,
+or a namespace member named like one of its own); an operator, conversion,
+specialisation or default argument a standard header of a batch-mate brings
+and the source needs without naming it; a name made by pasting tokens in a
+macro; a declaration made through a macro. Nor does it see a source that
+compiles alone but means another thing in its batch. The build without
+batches shows all of those.
 """
 import json
 import os
@@ -31,14 +47,15 @@ import sys
 from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from unitybatches import Unit  # noqa: E402
+from unitybatches import KEYWORDS, TYPE_WORDS, Unit, scan, tokens  # noqa: E402
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+ANY_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include(_next)?[ \t]*([<"])([^>"]+)[>"]', re.M)
 
 
 def batched(build):
-    """([(source, directory, arguments)] for every source after the first of a
-    batch, [[sources of a batch in order]])."""
+    """([(source, directory, arguments, batch number)] for every source after
+    the first of a batch, [[sources of a batch in order]])."""
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
         entries = json.load(f)
     found, batches = [], []
@@ -49,7 +66,6 @@ def batched(build):
         args = shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
         with open(unit, encoding="utf-8") as f:
             sources = INCLUDE.findall(f.read())
-        batches.append(sources)
         # Without its output and input: the same flags, one source, parsed only.
         kept, skip = [], False
         for arg in args:
@@ -60,7 +76,8 @@ def batched(build):
             elif arg != unit:
                 kept.append(arg)
         for source in sources[1:]:
-            found.append((source, entry["directory"], kept + ["-fsyntax-only", source]))
+            found.append((source, entry["directory"], kept + ["-fsyntax-only", source], len(batches)))
+        batches.append(sources)
     return found, batches
 
 
@@ -76,8 +93,263 @@ def redeclared(batch):
     return found
 
 
+class Reader:
+    """What files include and declare, read once for every batch."""
+
+    def __init__(self, root):
+        self.root = root
+        self.system = None
+        self.files = {}
+        self.edges = {}
+
+    def system_dirs(self, compiler):
+        if self.system is None:
+            run = subprocess.run([compiler, "-E", "-x", "c++", "-", "-v"], input="", capture_output=True, text=True)
+            lines = run.stderr.splitlines()
+            start = [k for k, line in enumerate(lines) if line.startswith("#include <...>")]
+            self.system = []
+            for line in lines[start[0] + 1:] if start else []:
+                if not line.startswith(" "):
+                    break
+                self.system.append(os.path.normpath(line.strip()))
+        return self.system
+
+    def read(self, path):
+        """(includes [(next?, quoted?, name)], ids, names declared at namespace
+        scope, of which classes only declared ahead, ids in operators and
+        specialisations), of a file."""
+        if path not in self.files:
+            with open(path, encoding="utf-8", errors="replace") as f:
+                text = f.read()
+            toks, macros, _ = tokens(text)
+            ids = {t for kind, t in toks if kind == "id"}
+            project = self.is_project(path)
+            names, ahead, special = declared_loosely(toks) | set(macros), set(), set()
+            if project:
+                declared, _, macros, _, _ = scan(path)
+                special, through_macros = operator_ids(toks)
+                names = {name.partition(" = ")[0] for name in declared} | set(macros) | through_macros
+                ahead = declared_ahead(toks)
+            includes = [(bool(m.group(1)), m.group(2) == '"', m.group(3)) for m in ANY_INCLUDE.finditer(text)]
+            self.files[path] = (includes, ids, names, ahead, special)
+        return self.files[path]
+
+    def is_project(self, path):
+        return not any(path.startswith(d + os.sep) for d in self.system or [])
+
+    def resolve(self, path, include, dirs):
+        following, quoted, name = include
+        search = ([os.path.dirname(path)] if quoted else []) + dirs
+        if following:
+            here = os.path.dirname(path)
+            later = [d for d in dirs if d != here]
+            search = dirs[dirs.index(here) + 1:] if here in dirs else later
+        for base in search:
+            candidate = os.path.normpath(os.path.join(base, name))
+            if os.path.isfile(candidate):
+                return candidate
+        return None
+
+    def closure(self, source, dirs):
+        """Every file a source reads, following each include its files name."""
+        seen, todo = set(), [source]
+        while todo:
+            path = todo.pop()
+            if path in seen:
+                continue
+            seen.add(path)
+            key = (path, dirs)
+            if key not in self.edges:
+                self.edges[key] = [found for found in (self.resolve(path, include, list(dirs))
+                                                       for include in self.read(path)[0]) if found]
+            todo += [found for found in self.edges[key] if found not in seen]
+        return seen
+
+
+def declared_loosely(toks):
+    """Names a system header declares, read by where they stand: after a
+    type or a class key, in an alias or a using-declaration."""
+    found = set()
+    for k, (kind, t) in enumerate(toks):
+        if kind != "id" or t in KEYWORDS or k == 0 or k + 1 >= len(toks):
+            continue
+        prev_kind, prev = toks[k - 1]
+        following = toks[k + 1][1]
+        if prev in ("class", "struct", "union", "enum", "typedef", "namespace", "using", "concept"):
+            found.add(t)
+        elif following in ("(", ";", "[", "=", ",", "{", ":") and (
+                (prev_kind == "id" and (prev not in KEYWORDS or prev in TYPE_WORDS))
+                or prev in ("*", "&", "&&", ">", "}", "::") and following in (";", ",") or prev in ("*", "&", ">")):
+            found.add(t)
+    return found
+
+
+def declared_ahead(toks):
+    """Classes a file declares without defining them (`class C;`)."""
+    ahead, defined = set(), set()
+    for k in range(len(toks) - 2):
+        if toks[k][1] in ("class", "struct", "union") and toks[k + 1][0] == "id":
+            following = toks[k + 2][1]
+            if following == ";":
+                ahead.add(toks[k + 1][1])
+            elif following in ("{", ":", "final"):
+                defined.add(toks[k + 1][1])
+    return ahead - defined
+
+
+def operator_ids(toks):
+    """Free operators and specialisations at namespace scope: {(what a source
+    must write or use to need it, a type it takes)}. An operator is needed
+    where its sign is written or a test's assertion compares; a
+    specialisation where its template is named. And every name in a macro
+    written at namespace scope, which may declare any of them."""
+    found, through_macros, frames, head = set(), set(), [], []
+    for k, (kind, t) in enumerate(toks):
+        if t == "{":
+            words = [w for _, w in head]
+            frames.append("namespace" in words or words[:1] == ["extern"])
+            head = []
+            continue
+        if t in ("}", ";"):
+            if t == "}" and frames:
+                frames.pop()
+            head = []
+            continue
+        head.append((kind, t))
+        if not all(frames):
+            continue
+        if re.match(r"^[A-Z][A-Z0-9_]*$", t) and k + 1 < len(toks) and toks[k + 1][1] == "(" and (
+                len(head) == 1 or head[-2][1] == ")"):
+            depth, j = 0, k + 1
+            while j < len(toks):
+                depth += {"(": 1, ")": -1}.get(toks[j][1], 0)
+                if toks[j][0] == "id" and toks[j][1] not in KEYWORDS:
+                    through_macros.add(toks[j][1])
+                if depth == 0:
+                    break
+                j += 1
+        elif t == "operator":
+            j = k + 1
+            sign = ""
+            while j < len(toks) and toks[j][1] != "(":
+                sign += toks[j][1]
+                j += 1
+            if sign in ("", ")"):
+                continue
+            depth, j = 1, j + 1
+            while j < len(toks) and depth:
+                depth += {"(": 1, ")": -1}.get(toks[j][1], 0)
+                if toks[j][0] == "id" and toks[j][1] not in KEYWORDS:
+                    found.add((sign, toks[j][1]))
+                j += 1
+        elif t == "template" and k + 2 < len(toks) and toks[k + 1][1] == "<" and toks[k + 2][1] == ">":
+            j, named = k + 3, None
+            while j < len(toks) and toks[j][1] not in ("{", ";", "("):
+                if toks[j][0] == "id" and toks[j][1] not in KEYWORDS and named is None:
+                    named = toks[j][1]
+                elif toks[j][0] == "id" and toks[j][1] not in KEYWORDS:
+                    found.add((named, toks[j][1]))
+                j += 1
+    return found, through_macros
+
+
+COMPARING = re.compile(r"^(EXPECT|ASSERT)_(EQ|NE|LT|LE|GT|GE|THAT|PRED)")
+
+
+def used(path, members_of):
+    """(names a source uses and does not declare itself, those of them it
+    takes from the standard library's namespace, the members it names).
+    A name after a member access or a class of its own (members_of) is a
+    member; one in an attribute names nothing."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        toks, _, _ = tokens(f.read())
+    uses, standard, members, own, attribute = set(), set(), set(), set(), 0
+    for k, (kind, t) in enumerate(toks):
+        if kind == "op":
+            # Signs of two characters come as two tokens.
+            pair = toks[k + 1] if k + 1 < len(toks) else ("", "")
+            uses.update((t, t + pair[1]) if pair[0] == "op" else (t,))
+        elif kind == "id" and COMPARING.match(t):
+            uses.update(("==", "!=", "<", "<=", ">", ">=", "<<"))
+        if t == "[" and k + 1 < len(toks) and toks[k + 1][1] == "[":
+            attribute += 1
+        elif t == "]" and attribute and k + 1 < len(toks) and toks[k + 1][1] == "]":
+            attribute -= 1
+        if kind != "id" or t in KEYWORDS or attribute:
+            continue
+        prev_kind, prev = toks[k - 1] if k else ("", "")
+        following = toks[k + 1][1] if k + 1 < len(toks) else ""
+        if prev in (".", "->") or prev == "::" and k >= 2 and toks[k - 2][1] in members_of:
+            members.add(t)
+            continue
+        if prev == "::" and k >= 2 and toks[k - 2][1] == "std":
+            standard.add(t)
+        typed = (prev_kind == "id" and (prev not in KEYWORDS or prev in TYPE_WORDS)) or prev in ("*", "&", "&&")
+        if typed and following in ("=", ";", ",", ")", "[", "{", "(", ":"):
+            own.add(t)
+        uses.add(t)
+    return uses - own, standard - own, members - own
+
+
+def compiler_dirs(args):
+    dirs, k = [], 0
+    while k < len(args):
+        arg = args[k]
+        for flag in ("-I", "-isystem", "-iquote"):
+            if arg == flag and k + 1 < len(args):
+                dirs.append(args[k + 1])
+                k += 1
+            elif arg.startswith(flag) and len(arg) > len(flag):
+                dirs.append(arg[len(flag):])
+        k += 1
+    return dirs
+
+
+def needs_parse(reader, batch, items):
+    """{source: the names it uses that only the files before it bring}."""
+    found = {}
+    if not items:
+        return found
+    directory, args = items[0][1], items[0][2]
+    dirs = [os.path.normpath(os.path.join(directory, d)) for d in compiler_dirs(args)]
+    dirs += [d for d in reader.system_dirs(args[0] if not args[0].endswith("ccache") else args[1]) if d not in dirs]
+    before = set()
+    for source in batch:
+        mine = reader.closure(source, tuple(dirs))
+        if source in {item[0] for item in items}:
+            # A class its headers only declare ahead is not theirs: where it
+            # is named, a batch-mate's header may be what completes it.
+            own_names = set().union(*(reader.read(p)[2] - reader.read(p)[3] for p in mine if reader.is_project(p)))
+            names_used, standard, members = used(source, own_names)
+            own_system = [reader.read(p) for p in mine if not reader.is_project(p)]
+            own_library = [read for p, read in zip([p for p in mine if not reader.is_project(p)], own_system)
+                           if os.sep + "c++" + os.sep in p]
+            own_ids = [reader.read(p)[1] for p in mine if p != source]
+            theirs = set()
+            for p in before - mine:
+                _, ids, names, _, special = reader.read(p)
+                if reader.is_project(p):
+                    # Its namespace's names that the source's headers lack,
+                    # and operators or specialisations for the source's types.
+                    theirs |= names_used & (names - own_names)
+                    theirs |= {"%s for %s" % (sign, name) for sign, name in special
+                               if name in names_used and sign in names_used}
+                else:
+                    theirs |= names_used & ids - own_names
+                # A member none of its own files names comes from theirs.
+                theirs |= {"member " + name for name in members & ids if not any(name in own for own in own_ids)}
+            # A name its own standard headers declare too is its own; one it
+            # takes from std only if a header of the C++ library declares it.
+            theirs = {name for name in theirs if not any(
+                name in read[2] for read in (own_library if name in standard else own_system))}
+            if theirs:
+                found[source] = theirs
+        before |= mine
+    return found
+
+
 def check(item, launcher):
-    source, directory, args = item
+    source, directory, args = item[:3]
     run = subprocess.run(launcher + args, cwd=directory, capture_output=True, text=True)
     return source, run.returncode, run.stderr
 
@@ -90,6 +362,8 @@ def main():
             at = argv.index(name)
             options[name] = argv[at + 1]
             del argv[at:at + 2]
+    every = "--all" in argv
+    argv = [arg for arg in argv if arg != "--all"]
     if len(argv) != 1:
         sys.exit(__doc__)
     items, batches = batched(argv[0])
@@ -99,6 +373,15 @@ def main():
         print("%s would not link on its own: it declares %s again, which %s before it in its batch declares "
               "itself; in the batch the declaration is that file's, alone it is left undefined" %
               (source, name, earlier))
+    if not every:
+        reader = Reader(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+        chosen = {}
+        for number, batch in enumerate(batches):
+            chosen.update(needs_parse(reader, batch, [item for item in items if item[3] == number]))
+        read = len(items)
+        items = [item for item in items if item[0] in chosen]
+        print("%d of %d sources after the first of a batch name what only a file before them brings: parsed alone" %
+              (len(items), read))
     failed = []
     with ThreadPoolExecutor(max_workers=int(options["--jobs"])) as pool:
         for source, code, errors in pool.map(lambda item: check(item, launcher), items):

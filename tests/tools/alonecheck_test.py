@@ -3,7 +3,9 @@
 name or a header only a file before it in its batch brings fails the check,
 named, and so does one that declares again (at namespace scope or in a
 block) a file static of a file before it, which would not link alone;
-files that include and declare what they use pass."""
+files that include and declare what they use pass. Only a file that names
+something a file before it brings is parsed alone; one that names nothing
+of theirs is read and passes unparsed."""
 import json
 import os
 import re
@@ -23,12 +25,32 @@ SOURCES = {
     # Compile alone; linked alone, Twice is undefined.
     "FDeclares.cpp": "int Twice(int);\nint UseF() { return Twice(3); }\n",
     "GDeclaresInABlock.cpp": "int UseG() {\n  int Twice(int);\n  return Twice(4);\n}\n",
+    # A class its header only declares ahead, completed by a batch-mate's:
+    # a member of it used, the class unnamed.
+    "IUsesWhatAheadDeclares.cpp": '#include "Ahead.h"\nint UseI() { return TheWidget()->size; }\n',
+    "JIncludesWidget.cpp": '#include "Widget.h"\nint UseJ() { return Widget().size; }\n',
+    # A name a batch-mate's header declares through a macro.
+    "KDeclaresThroughAMacro.cpp": '#include "Declares.h"\nint UseK() { return Tripled(1); }\n',
+    "LUsesWhatAMacroDeclared.cpp": "int UseL() { return Tripled(2); }\n",
+    # An operator for its own type that only a batch-mate's header brings.
+    "MIncludesEquals.cpp": '#include "PointEquals.h"\nbool UseM() { return Point{1} == Point{1}; }\n',
+    "NComparesPoints.cpp": '#include "Point.h"\nbool UseN(Point a, Point b) { return a == b; }\n',
+    # Names nothing the files before it bring: read, not parsed.
+    "OOwnString.cpp": "#include <string>\nint UseO() { return int(std::string(\"ab\").size()); }\n",
     # Its own Twice, and a local object built like a call: no redeclaration.
     "HOwnHelper.cpp": "static long Thrice(long v) { return 3 * v; }\nstruct Box { explicit Box(int) {} };\n"
                       "long UseH() { Box twice(2); return Thrice(5); }\n",
 }
 
-# name -> (the batch's files in order, those that must fail the check)
+HEADERS = {
+    "Ahead.h": "#pragma once\nstruct Widget;\nWidget* TheWidget();\n",
+    "Widget.h": "#pragma once\nstruct Widget { int size = 4; };\n",
+    "Declares.h": "#pragma once\n#define DECLARE(type, name) type name(type);\nDECLARE(int, Tripled)\n",
+    "Point.h": "#pragma once\nstruct Point { int x; };\n",
+    "PointEquals.h": '#pragma once\n#include "Point.h"\ninline bool operator==(Point a, Point b) { return a.x == b.x; }\n',
+}
+
+# name -> (the batch's files in order, those that must fail the check[, how many are parsed])
 CASES = {
     "files that include what they use": (["AHelper.cpp", "DOwnInclude.cpp", "EFlag.cpp"], []),
     "a helper of a file before": (["AHelper.cpp", "BUsesHelper.cpp", "DOwnInclude.cpp"], ["BUsesHelper.cpp"]),
@@ -40,6 +62,15 @@ CASES = {
                                                             ["GDeclaresInABlock.cpp"]),
     "declarations after no file static": (["AHelper.cpp", "HOwnHelper.cpp", "|", "FDeclares.cpp", "DOwnInclude.cpp"],
                                           []),
+    "a class completed only by a file before": (["JIncludesWidget.cpp", "IUsesWhatAheadDeclares.cpp"],
+                                                ["IUsesWhatAheadDeclares.cpp"]),
+    "a name declared through a macro of a file before": (["KDeclaresThroughAMacro.cpp", "LUsesWhatAMacroDeclared.cpp"],
+                                                         ["LUsesWhatAMacroDeclared.cpp"]),
+    "an operator only a file before brings": (["MIncludesEquals.cpp", "NComparesPoints.cpp"], ["NComparesPoints.cpp"]),
+    "names nothing of theirs, not parsed": (["AHelper.cpp", "OOwnString.cpp", "JIncludesWidget.cpp", "EFlag.cpp"],
+                                            [], 0),
+    "names what a file before includes, parsed": (["AHelper.cpp", "CUsesInclude.cpp", "DOwnInclude.cpp"],
+                                                  ["CUsesInclude.cpp"], 1),
 }
 
 
@@ -68,19 +99,21 @@ def run(root, batch):
     named = sorted({os.path.basename(re.split(" does not compile| would not link", line)[0])
                     for line in done.stdout.splitlines()
                     if " does not compile on its own:" in line or " would not link on its own:" in line})
-    return done.returncode, named, done.stdout
+    parsed = re.search(r"^(\d+) sources parsed alone", done.stdout, re.M)
+    return done.returncode, named, done.stdout, int(parsed.group(1)) if parsed else -1
 
 
 def main():
     failures = []
-    for name, (batch, expected) in CASES.items():
+    for name, (batch, expected, *parsed) in CASES.items():
         with tempfile.TemporaryDirectory() as root:
-            for source, text in SOURCES.items():
+            for source, text in list(SOURCES.items()) + list(HEADERS.items()):
                 with open(os.path.join(root, source), "w") as f:
                     f.write(text)
-            status, named, output = run(root, batch)
-        if named != sorted(expected) or (status != 0) != bool(expected):
-            failures.append("%s: status %d, named %s, expected %s\n%s" % (name, status, named, expected, output))
+            status, named, output, count = run(root, batch)
+        if named != sorted(expected) or (status != 0) != bool(expected) or parsed[:1] not in ([], [count]):
+            failures.append("%s: status %d, named %s, parsed %d, expected %s %s\n%s" %
+                            (name, status, named, count, expected, parsed, output))
     for failure in failures:
         print("FAIL:", failure)
     return 1 if failures else 0
