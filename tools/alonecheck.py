@@ -141,9 +141,9 @@ class Reader:
         following, quoted, name = include
         search = ([os.path.dirname(path)] if quoted else []) + dirs
         if following:
-            here = os.path.dirname(path)
-            later = [d for d in dirs if d != here]
-            search = dirs[dirs.index(here) + 1:] if here in dirs else later
+            # The folders after the one the including file was found in.
+            found_in = [k for k, d in enumerate(dirs) if path.startswith(d + os.sep)]
+            search = dirs[found_in[0] + 1:] if found_in else dirs
         for base in search:
             candidate = os.path.normpath(os.path.join(base, name))
             if os.path.isfile(candidate):
