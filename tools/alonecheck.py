@@ -26,17 +26,23 @@ Each batch is read for that as the batching reads its files
 fails, named with the name.
 
 The reading is lexical. It follows every include a header names, under a
-condition too; it takes a name the source declares anywhere, or one its own
-headers declare at namespace scope (a class they only declare ahead is not
-one), as the source's own, and a name written after a member access or after
-a class of its own as a member. So it does not see: a source that uses
-another entity of the same name that only a batch-mate brings (an overload,
-or a namespace member named like one of its own); an operator, conversion,
-specialisation or default argument a standard header of a batch-mate brings
-and the source needs without naming it; a name made by pasting tokens in a
-macro; a declaration made through a macro. Nor does it see a source that
-compiles alone but means another thing in its batch. The build without
-batches shows all of those.
+condition too, and an include_next from the folder its file was found in.
+What a file before brings: the names it declares itself; the names of the
+headers it includes that the source does not (a project header's declared
+at namespace scope, through a macro called there too; any word of a
+system header); operators at namespace scope for a type the source uses
+and whose sign it writes or compares in an assertion; the members of what
+they declare. A name the source declares anywhere is its own; so is one
+its own project headers declare at namespace scope (a class they only
+declare ahead is not) or its own system headers declare (for a name taken
+from std, a header of the C++ library); a member is the source's unless
+none of its own files names it. So it does not see: a class its headers
+only declare ahead, completed by a batch-mate's and converted or deleted
+unnamed; an operator, conversion or specialisation of a standard header;
+another entity of a name its own headers have too (a standard name in
+another namespace, an overload); a name made by pasting tokens; a header
+included under a condition not taken; nor a source that compiles alone but
+means another thing in its batch. The build without batches shows those.
 """
 import json
 import os
