@@ -107,6 +107,7 @@ class Reader:
         self.system = None
         self.files = {}
         self.edges = {}
+        self.standard = {}
 
     def system_dirs(self, compiler):
         if self.system is None:
@@ -156,8 +157,22 @@ class Reader:
                 return candidate
         return None
 
-    def closure(self, source, dirs):
-        """Every file a source reads, following each include its files name."""
+    def standard_closure(self, name, args):
+        """Every file a system header reads, as the compiler includes it (with
+        the first flags it is asked for: their conditions decide)."""
+        if name not in self.standard:
+            flags = [arg for arg in args[1:] if arg.startswith(("-D", "-U", "-std", "-I", "-isystem", "-m", "-O", "-f"))
+                     and arg != "-fsyntax-only"]
+            run = subprocess.run([args[0]] + flags + ["-M", "-x", "c++", "-"], input="#include <%s>\n" % name,
+                                 capture_output=True, text=True)
+            listed = run.stdout.replace("\\\n", " ").partition(":")[2].split()
+            self.standard[name] = {os.path.normpath(path) for path in listed if path != "-"}
+        return self.standard[name]
+
+    def closure(self, source, dirs, args):
+        """Every file a source reads: its project files lexically, following
+        each include they name; the system headers they name as the
+        compiler includes them."""
         seen, todo = set(), [source]
         while todo:
             path = todo.pop()
@@ -166,9 +181,15 @@ class Reader:
             seen.add(path)
             key = (path, dirs)
             if key not in self.edges:
-                self.edges[key] = [found for found in (self.resolve(path, include, list(dirs))
-                                                       for include in self.read(path)[0]) if found]
-            todo += [found for found in self.edges[key] if found not in seen]
+                self.edges[key] = [(include, found) for include, found in ((include, self.resolve(path, include, list(dirs)))
+                                                                           for include in self.read(path)[0]) if found]
+            for include, found in self.edges[key]:
+                if self.is_project(found):
+                    todo.append(found)
+                elif not include[1]:
+                    seen |= self.standard_closure(include[2], args)
+                else:
+                    seen.add(found)
         return seen
 
 
@@ -321,7 +342,7 @@ def needs_parse(reader, batch, items):
     dirs += [d for d in reader.system_dirs(args[0] if not args[0].endswith("ccache") else args[1]) if d not in dirs]
     before = set()
     for source in batch:
-        mine = reader.closure(source, tuple(dirs))
+        mine = reader.closure(source, tuple(dirs), args)
         if source in {item[0] for item in items}:
             # A class its headers only declare ahead is not theirs: where it
             # is named, a batch-mate's header may be what completes it.
