@@ -135,7 +135,9 @@ class Reader:
             if project:
                 declared, _, macros, _, _ = scan(path)
                 special, through_macros = operator_ids(toks)
-                names = {name.partition(" = ")[0] for name in declared} | set(macros) | through_macros
+                namespaces = {toks[k + 1][1] for k in range(len(toks) - 1)
+                              if toks[k][1] == "namespace" and toks[k + 1][0] == "id"}
+                names = {name.partition(" = ")[0] for name in declared} | set(macros) | through_macros | namespaces
                 ahead = declared_ahead(toks)
             includes = [(bool(m.group(1)), m.group(2) == '"', m.group(3)) for m in ANY_INCLUDE.finditer(text)]
             self.files[path] = (includes, ids, names, ahead, special)

@@ -35,6 +35,9 @@ SOURCES = {
     # An operator for its own type that only a batch-mate's header brings.
     "MIncludesEquals.cpp": '#include "PointEquals.h"\nbool UseM() { return Point{1} == Point{1}; }\n',
     "NComparesPoints.cpp": '#include "Point.h"\nbool UseN(Point a, Point b) { return a == b; }\n',
+    # A namespace only a batch-mate's header opens.
+    "PIncludesKinds.cpp": '#include "Kinds.h"\nint UseP() { return Kinds::kTwo; }\n',
+    "QUsesKinds.cpp": "int UseQ() { return Kinds::kOne; }\n",
     # Names nothing the files before it bring: read, not parsed.
     "OOwnString.cpp": "#include <string>\nint UseO() { return int(std::string(\"ab\").size()); }\n",
     # Its own Twice, and a local object built like a call: no redeclaration.
@@ -47,6 +50,7 @@ HEADERS = {
     "Widget.h": "#pragma once\nstruct Widget { int size = 4; };\n",
     "Declares.h": "#pragma once\n#define DECLARE(type, name) type name(type);\nDECLARE(int, Tripled)\n",
     "Point.h": "#pragma once\nstruct Point { int x; };\n",
+    "Kinds.h": "#pragma once\nnamespace Kinds {\nenum Enum { kOne, kTwo };\n}\n",
     "PointEquals.h": '#pragma once\n#include "Point.h"\ninline bool operator==(Point a, Point b) { return a.x == b.x; }\n',
 }
 
@@ -66,6 +70,7 @@ CASES = {
                                                 ["IUsesWhatAheadDeclares.cpp"]),
     "a name declared through a macro of a file before": (["KDeclaresThroughAMacro.cpp", "LUsesWhatAMacroDeclared.cpp"],
                                                          ["LUsesWhatAMacroDeclared.cpp"]),
+    "a namespace only a file before opens": (["PIncludesKinds.cpp", "QUsesKinds.cpp"], ["QUsesKinds.cpp"]),
     "an operator only a file before brings": (["MIncludesEquals.cpp", "NComparesPoints.cpp"], ["NComparesPoints.cpp"]),
     "names nothing of theirs, not parsed": (["AHelper.cpp", "OOwnString.cpp", "JIncludesWidget.cpp", "EFlag.cpp"],
                                             [], 0),
