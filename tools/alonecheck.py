@@ -25,8 +25,10 @@ Each batch is read for that as the batching reads its files
 (tools/unitybatches.py, which keeps such files apart), and such a source
 fails, named with the name.
 
-The reading is lexical. It follows every include a header names, under a
-condition too, and an include_next from the folder its file was found in.
+The reading is lexical. It follows every include a project file names,
+under a condition too; the system headers it names are read as the
+compiler includes them (asked once for each, with the first flags that
+name it).
 What a file before brings: the names it declares itself; the names of the
 headers it includes that the source does not (a project header's declared
 at namespace scope, through a macro called there too; any word of a
@@ -37,12 +39,14 @@ its own project headers declare at namespace scope (a class they only
 declare ahead is not) or its own system headers declare (for a name taken
 from std, a header of the C++ library); a member is the source's unless
 none of its own files names it. So it does not see: a class its headers
-only declare ahead, completed by a batch-mate's and converted or deleted
-unnamed; an operator, conversion or specialisation of a standard header;
-another entity of a name its own headers have too (a standard name in
-another namespace, an overload); a name made by pasting tokens; a header
-included under a condition not taken; nor a source that compiles alone but
-means another thing in its batch. The build without batches shows those.
+only declare ahead, completed by a batch-mate's and used through a member
+its own files name too, converted or deleted; an operator, conversion or
+specialisation of a standard header; another entity of a name its own
+headers have too (a standard name in another namespace, an overload, a
+macro defined under a condition not taken); a name made by pasting tokens;
+a header a project file includes under a condition not taken; nor a source
+that compiles alone but means another thing in its batch. The build
+without batches shows those.
 """
 import json
 import os
