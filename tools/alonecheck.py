@@ -136,15 +136,17 @@ class Reader:
             ids = {t for kind, t in toks if kind == "id"}
             project = self.is_project(path)
             names, ahead, special = declared_loosely(toks) | set(macros), set(), set()
+            outer = declared_outside(toks) | set(macros)
             if project:
                 declared, _, macros, _, _ = scan(path)
                 special, through_macros = operator_ids(toks)
                 namespaces = {toks[k + 1][1] for k in range(len(toks) - 1)
                               if toks[k][1] == "namespace" and toks[k + 1][0] == "id"}
                 names = {name.partition(" = ")[0] for name in declared} | set(macros) | through_macros | namespaces
+                outer = names
                 ahead = declared_ahead(toks)
             includes = [(bool(m.group(1)), m.group(2) == '"', m.group(3)) for m in ANY_INCLUDE.finditer(text)]
-            self.files[path] = (includes, ids, names, ahead, special)
+            self.files[path] = (includes, ids, names, ahead, special, outer)
         return self.files[path]
 
     def is_project(self, path):
@@ -212,7 +214,49 @@ def declared_loosely(toks):
             found.add(t)
         elif following in ("(", ";", "[", "=", ",", "{", ":") and (
                 (prev_kind == "id" and (prev not in KEYWORDS or prev in TYPE_WORDS))
-                or prev in ("*", "&", "&&", ">", "}", "::") and following in (";", ",") or prev in ("*", "&", ">")):
+                or prev in ("*", "&", "&&", ">", "}") and following in (";", ",") or prev in ("*", "&", ">")):
+            found.add(t)
+        elif prev == "::" and following == ";" and "using" in [w for _, w in toks[max(0, k - 4):k]]:
+            found.add(t)
+    return found
+
+
+def declared_outside(toks):
+    """What a system header declares outside classes and functions (in its
+    namespaces, linkage blocks and enumerations), read as loosely: where a
+    file before a source brings it, the source may take it."""
+    outer, frames, head, depth = [], [], [], 0
+    for k, (kind, t) in enumerate(toks):
+        if t == "{":
+            words = [w for _, w in head]
+            frames.append("enum" if "enum" in words else
+                          "namespace" if "namespace" in words or words[:1] == ["extern"] else "")
+            head = []
+        elif t == "}":
+            if frames:
+                frames.pop()
+            head = []
+        elif t == ";":
+            head = []
+        else:
+            head.append((kind, t))
+        depth += {"(": 1, ")": -1}.get(t, 0)
+        if depth == 0 and all(frames):
+            outer.append(k)
+    found = set()
+    enumerating = set()
+    for k in outer:
+        kind, t = toks[k]
+        if kind != "id" or t in KEYWORDS or k == 0 or k + 1 >= len(toks):
+            continue
+        prev_kind, prev = toks[k - 1]
+        following = toks[k + 1][1]
+        if prev in ("class", "struct", "union", "enum", "typedef", "namespace", "using", "concept") or (
+                following in ("(", ";", "[", "=", ",", "{", ":") and (
+                    (prev_kind == "id" and (prev not in KEYWORDS or prev in TYPE_WORDS))
+                    or prev in ("*", "&", "&&", ">", "}") and following in (";", ",") or prev in ("*", "&", ">"))) or (
+                prev == "::" and following == ";" and "using" in [w for _, w in toks[max(0, k - 4):k]]) or (
+                prev in ("{", ",") and following in ("=", ",", "}")):
             found.add(t)
     return found
 
@@ -318,10 +362,27 @@ def used(path, members_of):
         if prev == "::" and k >= 2 and toks[k - 2][1] == "std":
             standard.add(t)
         typed = (prev_kind == "id" and (prev not in KEYWORDS or prev in TYPE_WORDS)) or prev in ("*", "&", "&&")
-        if typed and following in ("=", ";", ",", ")", "[", "{", "(", ":"):
+        if typed and following in ("=", ";", ",", ")", "[", "{", "(", ":") or (
+                prev == "," and following in (";", "=", "[", "{")) or (
+                prev in (">", ">>") and following in (";", "=", "[", "{", ",") and after_template(toks, k - 1)):
             own.add(t)
         uses.add(t)
     return uses - own, standard - own, members - own
+
+
+def after_template(toks, k):
+    """Whether toks[k] closes a template's arguments (`vector<int>`), not a
+    comparison."""
+    depth = 0
+    while k >= 0:
+        t = toks[k][1]
+        depth += {">": 1, ">>": 2, "<": -1}.get(t, 0)
+        if depth <= 0:
+            return k > 0 and toks[k - 1][0] == "id"
+        if t in (";", "{", "}"):
+            return False
+        k -= 1
+    return False
 
 
 def compiler_dirs(args):
@@ -360,7 +421,7 @@ def needs_parse(reader, batch, items):
             own_ids = [reader.read(p)[1] for p in mine if p != source]
             theirs = set()
             for p in before - mine:
-                _, ids, names, _, special = reader.read(p)
+                _, ids, names, _, special, outer = reader.read(p)
                 if reader.is_project(p):
                     # Its namespace's names that the source's headers lack,
                     # and operators or specialisations for the source's types.
@@ -368,7 +429,7 @@ def needs_parse(reader, batch, items):
                     theirs |= {"%s for %s" % (sign, name) for sign, name in special
                                if name in names_used and sign in names_used}
                 else:
-                    theirs |= names_used & ids - own_names
+                    theirs |= names_used & outer - own_names
                 # A member none of its own files names comes from theirs.
                 theirs |= {"member " + name for name in members & ids if not any(name in own for own in own_ids)}
             # A name its own standard headers declare too is its own; one it
