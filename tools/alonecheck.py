@@ -135,7 +135,7 @@ class Reader:
             toks, macros, _ = tokens(text)
             ids = {t for kind, t in toks if kind == "id"}
             project = self.is_project(path)
-            names, ahead, special = declared_loosely(toks) | set(macros), set(), set()
+            names, ahead, special, defined = declared_loosely(toks) | set(macros), set(), set(), set()
             outer = declared_outside(toks) | set(macros)
             if project:
                 declared, _, macros, _, _ = scan(path)
@@ -144,9 +144,9 @@ class Reader:
                               if toks[k][1] == "namespace" and toks[k + 1][0] == "id"}
                 names = {name.partition(" = ")[0] for name in declared} | set(macros) | through_macros | namespaces
                 outer = names
-                ahead = declared_ahead(toks)
+                ahead, defined = declared_ahead(toks)
             includes = [(bool(m.group(1)), m.group(2) == '"', m.group(3)) for m in ANY_INCLUDE.finditer(text)]
-            self.files[path] = (includes, ids, names, ahead, special, outer)
+            self.files[path] = (includes, ids, names, ahead, special, outer, defined)
         return self.files[path]
 
     def is_project(self, path):
@@ -210,6 +210,8 @@ def declared_loosely(toks):
             continue
         prev_kind, prev = toks[k - 1]
         following = toks[k + 1][1]
+        if prev in ("class", "struct", "union") and following == ";":
+            continue  # declared ahead: incomplete here
         if prev in ("class", "struct", "union", "enum", "typedef", "namespace", "using", "concept"):
             found.add(t)
         elif following in ("(", ";", "[", "=", ",", "{", ":") and (
@@ -262,16 +264,20 @@ def declared_outside(toks):
 
 
 def declared_ahead(toks):
-    """Classes a file declares without defining them (`class C;`)."""
+    """(Classes a file declares without defining them (`class C;`), those it
+    defines, a nested one by its own name (`class Outer::Inner {`))."""
     ahead, defined = set(), set()
     for k in range(len(toks) - 2):
         if toks[k][1] in ("class", "struct", "union") and toks[k + 1][0] == "id":
-            following = toks[k + 2][1]
-            if following == ";":
-                ahead.add(toks[k + 1][1])
+            j = k + 1
+            while j + 2 < len(toks) and toks[j + 1][1] == "::" and toks[j + 2][0] == "id":
+                j += 2
+            following = toks[j + 1][1] if j + 1 < len(toks) else ""
+            if following == ";" and j == k + 1:
+                ahead.add(toks[j][1])
             elif following in ("{", ":", "final"):
-                defined.add(toks[k + 1][1])
-    return ahead - defined
+                defined.add(toks[j][1])
+    return ahead - defined, defined
 
 
 def operator_ids(toks):
@@ -419,9 +425,11 @@ def needs_parse(reader, batch, items):
             own_library = [read for p, read in zip([p for p in mine if not reader.is_project(p)], own_system)
                            if os.sep + "c++" + os.sep in p]
             own_ids = [reader.read(p)[1] for p in mine if p != source]
+            own_reads = [reader.read(p) for p in mine if reader.is_project(p)]
+            incomplete = set().union(*(read[3] for read in own_reads)) - set().union(*(read[6] for read in own_reads))
             theirs = set()
             for p in before - mine:
-                _, ids, names, _, special, outer = reader.read(p)
+                _, ids, names, _, special, outer, _ = reader.read(p)
                 if reader.is_project(p):
                     # Its namespace's names that the source's headers lack,
                     # and operators or specialisations for the source's types.
@@ -430,8 +438,10 @@ def needs_parse(reader, batch, items):
                                if name in names_used and sign in names_used}
                 else:
                     theirs |= names_used & outer - own_names
-                # A member none of its own files names comes from theirs.
-                theirs |= {"member " + name for name in members & ids if not any(name in own for own in own_ids)}
+                # A member none of its own files names comes from theirs, as
+                # does a nested class they only declare ahead.
+                theirs |= {"member " + name for name in members & ids
+                           if not any(name in own for own in own_ids) or name in incomplete}
             # A name its own standard headers declare too is its own; one it
             # takes from std only if a header of the C++ library declares it.
             theirs = {name for name in theirs if not any(
