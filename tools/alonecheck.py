@@ -43,7 +43,7 @@ only declare ahead, completed by a batch-mate's and used through a member
 its own files name too, converted or deleted; an operator, conversion or
 specialisation of a standard header; another entity of a name its own
 headers have too (a standard name in another namespace, an overload, a
-macro defined under a condition not taken); a name made by pasting tokens;
+name declared only under a condition not taken); a name made by pasting tokens;
 a header a project file includes under a condition not taken; nor a source
 that compiles alone but means another thing in its batch. The build
 without batches shows those.
