@@ -15,7 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -31,6 +31,7 @@ struct Held {
   int flags = 0;
   dev_t device = 0;
   ino_t inode = 0;
+  nlink_t links = 0;
   bool locked = false;  // the file's lock is held through it
 };
 
@@ -70,6 +71,7 @@ std::vector<Held> NamedDescriptors(pid_t pid) {
     if (stat((base + "/fd/" + entry->d_name).c_str(), &st) != 0) continue;
     held.device = st.st_dev;
     held.inode = st.st_ino;
+    held.links = st.st_nlink;
     found.push_back(held);
   }
   closedir(fds);
@@ -197,27 +199,32 @@ std::vector<std::string> HeldBeyond(pid_t pid, uid_t uid, gid_t gid) {
 
 
 std::string AwaitLockHolders(const std::string& folder) {
-  // Each file by its device and inode, with its name: a file removed since
-  // leaves its number to others', so a holder's file must bear the name too.
-  std::map<std::pair<dev_t, ino_t>, std::string> files;
-  std::error_code error;
-  for (auto entry = std::filesystem::recursive_directory_iterator(folder, error);
-       !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
-    struct stat st;
-    if (lstat(entry->path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
-      files[{st.st_dev, st.st_ino}] = entry->path().filename().string();
-  }
-  const auto named = [&](const Held& h) {
-    const auto found = files.find({h.device, h.inode});
-    if (found == files.end()) return false;
+  std::error_code canonical;
+  const std::string top = std::filesystem::weakly_canonical(folder, canonical).string();
+  // A lock's file lies below folder by its name there (one made unnamed and
+  // named later is known to /proc by its unnamed form alone, "#<inode>
+  // (deleted)"), or by its path there, removed or not: a keeper removes the
+  // file while it still holds the lock, and has finished only once it ended.
+  const auto below = [&](const Held& h, const std::set<std::pair<dev_t, ino_t>>& files) {
+    if (h.links > 0 && files.count({h.device, h.inode}) != 0) return true;
     std::string path = h.path;
     const std::string removed = " (deleted)";
     if (path.size() > removed.size() && path.compare(path.size() - removed.size(), removed.size(), removed) == 0)
       path.resize(path.size() - removed.size());
-    return path.substr(path.rfind('/') + 1) == found->second;
+    return !top.empty() && path.size() > top.size() && path.compare(0, top.size(), top) == 0 && path[top.size()] == '/';
   };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   for (;;) {
+    // Each round anew, by device and inode: a number a removed file left may
+    // be another file's by now, and a held file counts only while it has a
+    // name, so that it is the very file found here.
+    std::set<std::pair<dev_t, ino_t>> files;
+    std::error_code error;
+    for (auto entry = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+      struct stat st;
+      if (lstat(entry->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) files.insert({st.st_dev, st.st_ino});
+    }
     pid_t holder = 0;
     std::string held;
     DIR* proc = opendir("/proc");
@@ -226,7 +233,7 @@ std::string AwaitLockHolders(const std::string& folder) {
       const pid_t pid = pid_t(std::atol(entry->d_name));
       if (pid <= 0 || pid == getpid()) continue;
       for (const Held& h : NamedDescriptors(pid))
-        if (h.locked && named(h)) {
+        if (h.locked && below(h, files)) {
           holder = pid;
           held = h.path;
         }
