@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <sys/syscall.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -133,6 +134,26 @@ long EffectiveUserOf(pid_t pid) {
       if (ids >> real >> effective) return effective;
     }
   return -1;
+}
+
+bool AwaitPolling(pid_t pid) {
+  std::vector<std::string> waits;
+#ifdef SYS_poll
+  waits.push_back(std::to_string(SYS_poll));
+#endif
+  waits.push_back(std::to_string(SYS_ppoll));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const char state = ProcessState(pid);
+    if (state == 0 || state == 'Z' || state == 'X') return false;
+    // The system call it sleeps in, its number first; "running" while it runs.
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    std::string call;
+    if (state == 'S' && in >> call && std::find(waits.begin(), waits.end(), call) != waits.end()) return true;
+    const struct timespec pause = {0, 5 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+  return false;
 }
 
 bool HoldsOpen(pid_t pid, const std::string& path) {

@@ -18,6 +18,12 @@ char ProcessState(pid_t pid);
 // The effective user of process pid; -1 where it is gone.
 long EffectiveUserOf(pid_t pid);
 
+// Waits until process pid sleeps in a wait for its descriptors (poll), as
+// a lock's keeper does once it has set itself up, up to a generous
+// deadline: what it holds is looked at only then. False where it ended or
+// did not wait so by the deadline.
+bool AwaitPolling(pid_t pid);
+
 // Whether process pid holds a descriptor of the file at path now.
 bool HoldsOpen(pid_t pid, const std::string& path);
 

@@ -653,6 +653,8 @@ TEST_F(YDroppedRightsRunTest, TheKeeperIsNotTheOutOfMemoryKillersChoice) {
     ASSERT_EQ(1u, LockFiles().size());
     const std::vector<pid_t> keepers = KeepersOf(run.pid);
     ASSERT_EQ(1u, keepers.size());
+    // Once it waits for the run's end: its score is set before.
+    ASSERT_TRUE(ytest::AwaitPolling(keepers[0]));
     EXPECT_EQ("300", ProcEntry(run.pid, "oom_score_adj"));
     if (MayLowerScores()) {
         EXPECT_EQ("-1000", ProcEntry(keepers[0], "oom_score_adj"));
