@@ -235,10 +235,32 @@ std::string AwaitLockHolders(const std::string& folder) {
     return !top.empty() && path.size() > top.size() && path.compare(0, top.size(), top) == 0 && path[top.size()] == '/';
   };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  // The path of pid's locked descriptor of a file below folder, as files
+  // holds them now; empty where it holds none.
+  const auto heldBelow = [&](pid_t pid, const std::set<std::pair<dev_t, ino_t>>& files) {
+    for (const Held& h : NamedDescriptors(pid))
+      if (h.locked && below(h, files)) return h.path;
+    return std::string();
+  };
   for (;;) {
-    // Each round anew, by device and inode: a number a removed file left may
-    // be another file's by now, and a held file counts only while it has a
-    // name, so that it is the very file found here.
+    // Every lock held first, then the folder's files, by device and inode:
+    // a file held open keeps its number, so one of them found in the folder
+    // after is the very file held. The number of one removed meanwhile may
+    // be another's by now, which is why a held file counts only while it
+    // has a name.
+    std::vector<pid_t> holders;
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) return "/proc cannot be read";
+    while (const dirent* entry = readdir(proc)) {
+      const pid_t pid = pid_t(std::atol(entry->d_name));
+      if (pid <= 0 || pid == getpid()) continue;
+      for (const Held& h : NamedDescriptors(pid))
+        if (h.locked) {
+          holders.push_back(pid);
+          break;
+        }
+    }
+    closedir(proc);
     std::set<std::pair<dev_t, ino_t>> files;
     std::error_code error;
     for (auto entry = std::filesystem::recursive_directory_iterator(folder, error);
@@ -247,25 +269,22 @@ std::string AwaitLockHolders(const std::string& folder) {
       if (lstat(entry->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) files.insert({st.st_dev, st.st_ino});
     }
     pid_t holder = 0;
+    int ended = -1;
     std::string held;
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr) return "/proc cannot be read";
-    while (const dirent* entry = readdir(proc)) {
-      const pid_t pid = pid_t(std::atol(entry->d_name));
-      if (pid <= 0 || pid == getpid()) continue;
-      for (const Held& h : NamedDescriptors(pid))
-        if (h.locked && below(h, files)) {
-          holder = pid;
-          held = h.path;
-        }
-      if (holder != 0) break;
+    for (const pid_t pid : holders) {
+      // Its own end, followed by a descriptor of it taken before it is
+      // looked at again: one that ended meanwhile, whose number may be
+      // another's by now, is never waited for.
+      ended = int(syscall(SYS_pidfd_open, pid, 0));
+      if (ended < 0) continue;
+      held = heldBelow(pid, files);
+      if (!held.empty()) {
+        holder = pid;
+        break;
+      }
+      close(ended);
     }
-    closedir(proc);
     if (holder == 0) return "";
-    // Its own end, followed by a descriptor of it: a process that ended
-    // meanwhile is looked for again above, never waited for by number.
-    const int ended = int(syscall(SYS_pidfd_open, holder, 0));
-    if (ended < 0) continue;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     struct pollfd wait = {ended, POLLIN, 0};
     const int ready = left.count() > 0 ? poll(&wait, 1, int(left.count())) : 0;
