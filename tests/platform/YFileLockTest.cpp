@@ -726,6 +726,9 @@ TEST(FileLockTest, TheKeeperHoldsOnlyWhatItKeepsAlsoWhereCloseRangeFails) {
     ASSERT_EQ('h', byte);
     const std::vector<pid_t> keepers = ytest::ChildrenOf(child);
     ASSERT_EQ(1u, keepers.size());
+    // Once it waits for the holder's end: until then it is still setting
+    // itself up.
+    ASSERT_TRUE(ytest::AwaitPolling(keepers[0]));
     EXPECT_EQ((std::vector<std::string>{ytest::TempDir(), "anon_inode:[pidfd]", "lock"}), HeldBy(keepers[0], P("l")));
     ASSERT_EQ(1, write(go[1], "e", 1));
     int status = 0;

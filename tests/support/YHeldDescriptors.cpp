@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <sys/syscall.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,7 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -31,6 +32,7 @@ struct Held {
   int flags = 0;
   dev_t device = 0;
   ino_t inode = 0;
+  nlink_t links = 0;
   bool locked = false;  // the file's lock is held through it
 };
 
@@ -70,6 +72,7 @@ std::vector<Held> NamedDescriptors(pid_t pid) {
     if (stat((base + "/fd/" + entry->d_name).c_str(), &st) != 0) continue;
     held.device = st.st_dev;
     held.inode = st.st_ino;
+    held.links = st.st_nlink;
     found.push_back(held);
   }
   closedir(fds);
@@ -131,6 +134,26 @@ long EffectiveUserOf(pid_t pid) {
       if (ids >> real >> effective) return effective;
     }
   return -1;
+}
+
+bool AwaitPolling(pid_t pid) {
+  std::vector<std::string> waits;
+#ifdef SYS_poll
+  waits.push_back(std::to_string(SYS_poll));
+#endif
+  waits.push_back(std::to_string(SYS_ppoll));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const char state = ProcessState(pid);
+    if (state == 0 || state == 'Z' || state == 'X') return false;
+    // The system call it sleeps in, its number first; "running" while it runs.
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    std::string call;
+    if (state == 'S' && in >> call && std::find(waits.begin(), waits.end(), call) != waits.end()) return true;
+    const struct timespec pause = {0, 5 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+  return false;
 }
 
 bool HoldsOpen(pid_t pid, const std::string& path) {
@@ -197,47 +220,71 @@ std::vector<std::string> HeldBeyond(pid_t pid, uid_t uid, gid_t gid) {
 
 
 std::string AwaitLockHolders(const std::string& folder) {
-  // Each file by its device and inode, with its name: a file removed since
-  // leaves its number to others', so a holder's file must bear the name too.
-  std::map<std::pair<dev_t, ino_t>, std::string> files;
-  std::error_code error;
-  for (auto entry = std::filesystem::recursive_directory_iterator(folder, error);
-       !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
-    struct stat st;
-    if (lstat(entry->path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
-      files[{st.st_dev, st.st_ino}] = entry->path().filename().string();
-  }
-  const auto named = [&](const Held& h) {
-    const auto found = files.find({h.device, h.inode});
-    if (found == files.end()) return false;
+  std::error_code canonical;
+  const std::string top = std::filesystem::weakly_canonical(folder, canonical).string();
+  // A lock's file lies below folder by its name there (one made unnamed and
+  // named later is known to /proc by its unnamed form alone, "#<inode>
+  // (deleted)"), or by its path there, removed or not: a keeper removes the
+  // file while it still holds the lock, and has finished only once it ended.
+  const auto below = [&](const Held& h, const std::set<std::pair<dev_t, ino_t>>& files) {
+    if (h.links > 0 && files.count({h.device, h.inode}) != 0) return true;
     std::string path = h.path;
     const std::string removed = " (deleted)";
     if (path.size() > removed.size() && path.compare(path.size() - removed.size(), removed.size(), removed) == 0)
       path.resize(path.size() - removed.size());
-    return path.substr(path.rfind('/') + 1) == found->second;
+    return !top.empty() && path.size() > top.size() && path.compare(0, top.size(), top) == 0 && path[top.size()] == '/';
   };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  // The path of pid's locked descriptor of a file below folder, as files
+  // holds them now; empty where it holds none.
+  const auto heldBelow = [&](pid_t pid, const std::set<std::pair<dev_t, ino_t>>& files) {
+    for (const Held& h : NamedDescriptors(pid))
+      if (h.locked && below(h, files)) return h.path;
+    return std::string();
+  };
   for (;;) {
-    pid_t holder = 0;
-    std::string held;
+    // Every lock held first, then the folder's files, by device and inode:
+    // a file held open keeps its number, so one of them found in the folder
+    // after is the very file held. The number of one removed meanwhile may
+    // be another's by now, which is why a held file counts only while it
+    // has a name.
+    std::vector<pid_t> holders;
     DIR* proc = opendir("/proc");
     if (proc == nullptr) return "/proc cannot be read";
     while (const dirent* entry = readdir(proc)) {
       const pid_t pid = pid_t(std::atol(entry->d_name));
       if (pid <= 0 || pid == getpid()) continue;
       for (const Held& h : NamedDescriptors(pid))
-        if (h.locked && named(h)) {
-          holder = pid;
-          held = h.path;
+        if (h.locked) {
+          holders.push_back(pid);
+          break;
         }
-      if (holder != 0) break;
     }
     closedir(proc);
+    std::set<std::pair<dev_t, ino_t>> files;
+    std::error_code error;
+    for (auto entry = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+      struct stat st;
+      if (lstat(entry->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) files.insert({st.st_dev, st.st_ino});
+    }
+    pid_t holder = 0;
+    int ended = -1;
+    std::string held;
+    for (const pid_t pid : holders) {
+      // Its own end, followed by a descriptor of it taken before it is
+      // looked at again: one that ended meanwhile, whose number may be
+      // another's by now, is never waited for.
+      ended = int(syscall(SYS_pidfd_open, pid, 0));
+      if (ended < 0) continue;
+      held = heldBelow(pid, files);
+      if (!held.empty()) {
+        holder = pid;
+        break;
+      }
+      close(ended);
+    }
     if (holder == 0) return "";
-    // Its own end, followed by a descriptor of it: a process that ended
-    // meanwhile is looked for again above, never waited for by number.
-    const int ended = int(syscall(SYS_pidfd_open, holder, 0));
-    if (ended < 0) continue;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     struct pollfd wait = {ended, POLLIN, 0};
     const int ready = left.count() > 0 ? poll(&wait, 1, int(left.count())) : 0;

@@ -18,15 +18,22 @@ char ProcessState(pid_t pid);
 // The effective user of process pid; -1 where it is gone.
 long EffectiveUserOf(pid_t pid);
 
+// Waits until process pid sleeps in a wait for its descriptors (poll), as
+// a lock's keeper does once it has set itself up, up to a generous
+// deadline: what it holds is looked at only then. False where it ended or
+// did not wait so by the deadline.
+bool AwaitPolling(pid_t pid);
+
 // Whether process pid holds a descriptor of the file at path now.
 bool HoldsOpen(pid_t pid, const std::string& path);
 
 // Waits until no process but this one holds the lock of a file below
-// folder: a run's keeper lets go of the run's lock, removing its file, a
-// moment after the run has ended, so a test that looks for the file or
-// its folder waits for this first. Each holder is waited for by a
-// descriptor of its own, up to a generous deadline. Empty, or the process
-// that held on past it and what it holds.
+// folder (named there, or made or removed there): a run's keeper removes
+// the run's lock file, still holding it, a moment after the run has ended,
+// so a test that looks for the file or its folder waits for this first.
+// Each holder is waited for until it has ended, by a descriptor of its
+// own, up to a generous deadline. Empty, or the process that held on past
+// it and what it holds.
 std::string AwaitLockHolders(const std::string& folder);
 
 // Each file or folder that process pid holds a descriptor of which the user

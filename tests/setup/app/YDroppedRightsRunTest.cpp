@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -332,6 +333,16 @@ protected:
     // the others named holds no descriptor of anything beyond the person;
     // how many there were.
     int PersonsProcessesHoldNothingBeyond(const Started& run, const std::vector<pid_t>& others = {}) {
+        // A held program notes itself through a child of its own (its
+        // note's move), which may not have been reaped yet: once it has.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (std::any_of(others.begin(), others.end(), [](pid_t pid) { return !ytest::ChildrenOf(pid).empty(); })) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "a held program's child never ended";
+                break;
+            }
+            Pause();
+        }
         std::vector<pid_t> listed = RunsProcesses(run.pid);
         listed.insert(listed.end(), others.begin(), others.end());
         std::sort(listed.begin(), listed.end());
@@ -653,6 +664,8 @@ TEST_F(YDroppedRightsRunTest, TheKeeperIsNotTheOutOfMemoryKillersChoice) {
     ASSERT_EQ(1u, LockFiles().size());
     const std::vector<pid_t> keepers = KeepersOf(run.pid);
     ASSERT_EQ(1u, keepers.size());
+    // Once it waits for the run's end: its score is set before.
+    ASSERT_TRUE(ytest::AwaitPolling(keepers[0]));
     EXPECT_EQ("300", ProcEntry(run.pid, "oom_score_adj"));
     if (MayLowerScores()) {
         EXPECT_EQ("-1000", ProcEntry(keepers[0], "oom_score_adj"));
