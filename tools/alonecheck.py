@@ -443,9 +443,11 @@ def needs_parse(reader, batch, items):
                 theirs |= {"member " + name for name in members & ids
                            if not any(name in own for own in own_ids) or name in incomplete}
             # A name its own standard headers declare too is its own; one it
-            # takes from std only if a header of the C++ library declares it.
+            # takes from std only if a header of the C++ library declares it
+            # outside its classes (not a member of the same name).
             theirs = {name for name in theirs if not any(
-                name in read[2] for read in (own_library if name in standard else own_system))}
+                name in (read[5] if name in standard else read[2])
+                for read in (own_library if name in standard else own_system))}
             if theirs:
                 found[source] = theirs
         before |= mine
