@@ -44,7 +44,8 @@ its own files name too, converted or deleted; an operator, conversion or
 specialisation of a standard header; another entity of a name its own
 headers have too (a standard name in another namespace, an overload, a
 name declared only under a condition not taken); a name made by pasting tokens;
-a header a project file includes under a condition not taken; nor a source
+a header a project file includes under a condition not taken; a name used
+before the include that declares it; nor a source
 that compiles alone but means another thing in its batch. The build
 without batches shows those.
 """
