@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -335,14 +334,9 @@ protected:
     int PersonsProcessesHoldNothingBeyond(const Started& run, const std::vector<pid_t>& others = {}) {
         // A held program notes itself through a child of its own (its
         // note's move), which may not have been reaped yet: once it has.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (std::any_of(others.begin(), others.end(), [](pid_t pid) { return !ytest::ChildrenOf(pid).empty(); })) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "a held program's child never ended";
-                break;
-            }
-            Pause();
-        }
+        EXPECT_TRUE(ytest::WaitUntil([&] {
+            return std::none_of(others.begin(), others.end(), [](pid_t pid) { return !ytest::ChildrenOf(pid).empty(); });
+        })) << "a held program's child never ended";
         std::vector<pid_t> listed = RunsProcesses(run.pid);
         listed.insert(listed.end(), others.begin(), others.end());
         std::sort(listed.begin(), listed.end());
