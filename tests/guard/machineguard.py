@@ -22,9 +22,10 @@ mounts, and no process of theirs left running.
   --tests <prefix>     the tests' temporary folders start so (/tmp/ytest.)
   --mounts <file>      the mount table read (/proc/self/mountinfo)
 
-A file is its kind, owner, group, mode, inode, link count and a digest of
-its bytes (a link: where it leads), so a file rewritten with its time put
-back is seen; root's files at the top of its home, hidden ones too, are
+A file is its kind, owner, group, mode, inode, the kernel's handle of it
+(a file made anew is another even where it takes the freed inode number
+of the one it replaced), link count and a digest of its bytes (a link:
+where it leads), so a file rewritten with its time put back is seen; root's files at the top of its home, hidden ones too, are
 judged so. A folder of a place on another file system is walked as part
 of it; one that cannot be read is counted, saying why. Others work on the
 machine meanwhile: administrators add accounts, programs make folders in
@@ -40,16 +41,23 @@ did is counted:
     at once is told apart as soundly as one that lives on. Each file
     system mounted in a place is marked too. A change to a file that was
     there is the tests' unless the report names only others for that
-    very file (the kernel names the file itself, whichever of its names,
-    a hard link elsewhere too, it came through); a file made, removed or
-    replaced is the tests' when a process of theirs did that to its name
-    or its folder, others' when only processes outside did; with no
-    report of it (written through a mapping still open, the watch lost, a
-    file system that gives no report) it is counted, saying why;
+    very file (the kernel names the file itself by its handle, whichever
+    of its names, a hard link elsewhere too, it came through; the events
+    of one process on one file the kernel merges into one, and each part
+    counts); a file made, removed or replaced (renamed into place too) is
+    the tests' when a process of theirs did that to its name or its
+    folder, others' when only processes outside did; the watch lost or a
+    file system that gives no report, it is counted, saying why. A file
+    that was there changed with no report of who did it (written through
+    a mapping still open) is counted only while a process in sight holds
+    it open or mapped, else noted, saying so: a process that wrote and
+    closed it, or ended, was reported;
   - run apart, below root's hidden folders (caches and settings of tools
     the whole machine uses) that report alone tells: whatever a test's
     process changed there, through a name there or through a hard link
-    elsewhere, is counted;
+    elsewhere, is counted, and so is such a folder a test's process moved,
+    made or removed, wherever it went and came back from (away, what was
+    done in it was out of the report's sight);
   - not run apart (ctest alone), the guard cannot tell: every change is
     counted, saying so, and root's hidden folders are compared by kind,
     owner, mode, size and change times;
@@ -129,6 +137,19 @@ def digest(path):
 ENTRY, TIMES, BYTES = "entry", "times", "bytes"
 
 
+# The C library and each mount's file system, for the kernel's handles.
+HANDLES = {}
+
+
+def handle_of(path):
+    """The kernel's name of the file at path (its handle, which a file made
+    anew under a freed inode number does not share), or None."""
+    if not HANDLES:
+        HANDLES.update(libc=c_library(), fsids={})
+    key = key_at(HANDLES["libc"], path, HANDLES["fsids"])
+    return None if key is None else key.hex()
+
+
 def describe(path, info, how=BYTES):
     entry = {
         "kind": stat.S_IFMT(info.st_mode),
@@ -137,6 +158,9 @@ def describe(path, info, how=BYTES):
         "mode": oct(stat.S_IMODE(info.st_mode)),
         "inode": info.st_ino,
     }
+    # Change times tell a file made anew as well.
+    if how != TIMES:
+        entry["handle"] = handle_of(path)
     # A folder's count of links is its count of subfolders, each noted.
     if not stat.S_ISDIR(info.st_mode):
         entry["links"] = info.st_nlink
@@ -550,7 +574,9 @@ class Watch:
                 self.hidden_by_others[hidden] = self.hidden_by_others.get(hidden, 0) + 1
             else:
                 self.paths[path] = self.paths.get(path, 0) | what
-        if target is None or mask & STRUCTURE:
+        # Events of one process on one file merge: a file made, written and
+        # moved is one event, and what was done to the file counts too.
+        if target is None or not mask & CHANGES & ~STRUCTURE:
             return
         # What was done to the file itself, through whichever name.
         if ours:
@@ -727,6 +753,9 @@ def end_watch(watching):
     return report, None
 
 
+UNREPORTED = "no report of who changed it"
+
+
 def judge(path, report, why_not, key=None, same=False):
     """Whether a change at path is the tests', and why: None when it is
     others' alone. key names the file now there; same, that it is the
@@ -742,7 +771,7 @@ def judge(path, report, why_not, key=None, same=False):
     if same and key is not None:
         # Whoever touched the name meanwhile, only a report of the file
         # itself tells who changed it: it may have come through another.
-        return None if done & BY_OTHERS else "no report of who changed it"
+        return None if done & BY_OTHERS else UNREPORTED
     paths = report["paths"]
     # What was done to it, else to the nearest folder it lies in that was
     # made, removed or moved: whoever did that.
@@ -755,7 +784,49 @@ def judge(path, report, why_not, key=None, same=False):
             return None
         at = os.path.dirname(at)
         tests, others, why = MADE_BY_TESTS, MADE_BY_OTHERS, "its folder by a process of the tests"
-    return "no report of who changed it"
+    return UNREPORTED
+
+
+def same_file(old, new):
+    """Whether two entries are of the very same file: by the kernel's
+    handle where both have one (an inode number is handed on at once)."""
+    if old is None or new is None or old.get("kind") != new.get("kind"):
+        return False
+    if old.get("handle") and new.get("handle"):
+        return old["handle"] == new["handle"]
+    return old.get("inode") == new.get("inode")
+
+
+def held_by_tests(path, held):
+    """Whether a process in sight (run apart: the tests') holds the file at
+    path open or mapped, through which it may have written unreported;
+    held caches each process's files."""
+    if "files" not in held:
+        files, me = set(), str(os.getpid())
+        for pid in os.listdir("/proc"):
+            if not pid.isdigit() or pid == me:
+                continue
+            try:
+                for fd in os.listdir("/proc/%s/fd" % pid):
+                    try:
+                        info = os.stat("/proc/%s/fd/%s" % (pid, fd))
+                        files.add((info.st_dev, info.st_ino))
+                    except OSError:
+                        pass
+                with open("/proc/%s/maps" % pid) as maps:
+                    for line in maps:
+                        fields = line.split()
+                        if len(fields) >= 5 and fields[4] != "0":
+                            major, minor = fields[3].split(":")
+                            files.add((os.makedev(int(major, 16), int(minor, 16)), int(fields[4])))
+            except OSError:
+                pass
+        held["files"] = files
+    try:
+        info = os.lstat(path)
+    except OSError:
+        return True
+    return (info.st_dev, info.st_ino) in held["files"]
 
 
 def hidden_linked(options, linked):
@@ -784,7 +855,7 @@ def hidden_linked(options, linked):
 
 
 def compare(before, now, options, report, why_not):
-    changes, noted = [], []
+    changes, noted, held = [], [], {}
     old, new = before["entries"], now["entries"]
     libc, fsids = c_library(), {}
     for path in sorted(set(old) | set(new)):
@@ -795,14 +866,18 @@ def compare(before, now, options, report, why_not):
         elif path not in old:
             line = "made: %s (owner %d, mode %s)" % (path, new[path]["owner"], new[path]["mode"])
         else:
-            what = ", ".join("%s %s -> %s" % (key, old[path].get(key), new[path].get(key))
-                             for key in sorted(set(old[path]) | set(new[path]))
-                             if old[path].get(key) != new[path].get(key))
+            differ = [key for key in sorted(set(old[path]) | set(new[path]), key=lambda k: (k == "handle", k))
+                      if old[path].get(key) != new[path].get(key)]
+            what = ", ".join("a file made anew" if key == "handle" else
+                             "%s %s -> %s" % (key, old[path].get(key), new[path].get(key)) for key in differ)
             line = "changed: %s: %s" % (path, what)
         key = key_at(libc, path, fsids) if path in new and report is not None else None
-        same = path in old and path in new and old[path].get("inode") == new[path].get("inode") and \
-            old[path].get("kind") == new[path].get("kind")
+        same = same_file(old.get(path), new.get(path))
         why = judge(path, report, why_not, key, same)
+        if why == UNREPORTED and same and not held_by_tests(path, held):
+            noted.append(line + " (no report of who changed it, and no process of the tests holds it open or "
+                                "mapped: what they wrote and closed is reported)")
+            continue
         if why is None:
             noted.append(line + " (by processes other than the tests')")
         else:
@@ -819,6 +894,11 @@ def compare(before, now, options, report, why_not):
         for path, what in sorted(report["paths"].items()):
             if what & BY_TESTS and hidden_of(home, path) is not None:
                 changes.append("changed below root's hidden folders: %s (by a process of the tests)" % path)
+            elif what & MADE_BY_TESTS and os.path.dirname(path) == home and os.path.basename(path).startswith(".") \
+                    and old.get(path) == new.get(path):
+                # Away, what was done in it was out of sight.
+                changes.append("changed below root's hidden folders: %s moved, made or removed (by a process of "
+                               "the tests)" % path)
         for path in hidden_linked(options, report["linked"]):
             changes.append("changed below root's hidden folders: %s (by a process of the tests, through a name of "
                            "it elsewhere)" % path)

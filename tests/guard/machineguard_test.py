@@ -219,6 +219,11 @@ class GuardTest(unittest.TestCase):
         accounts = ["changed: {machine}/etc/%s: digest" % f for f in ("passwd", "passwd-", "shadow", "shadow-", "subgid")]
         accounts += ["made: {machine}/etc/subuid- ", "changed: {machine}/etc/subuid: inode"]
         hostname = ["changed: {machine}/etc/hostname: digest"]
+        # As the account tools do: the old file removed, the new one written
+        # under another name (taking the old one's inode number) and renamed
+        # into place.
+        replace = "rm etc/subuid; echo 'x:100000:65536' > etc/subuid+; mv etc/subuid+ etc/subuid"
+        subuid = ["changed: {machine}/etc/subuid: digest"]
         # Each: what the fixture holds first (or None), what a process does
         # in the machine's folder (a test's or another's, at the same time),
         # what the guard notes of it when another's and counts when a test's;
@@ -234,6 +239,11 @@ class GuardTest(unittest.TestCase):
             ("a service's folder in /run removed with what it held", None, "rm -r run/service",
              ["gone: {machine}/run/service/deep/service.pid (", "gone: {machine}/run/service ("],
              ["gone: {machine}/run/service/deep/service.pid" + tests]),
+            ("an account file replaced as the account tools replace theirs", None, replace, subuid,
+             [subuid[0] + "…" + tests]),
+            ("root's .ssh moved into the build tree, changed there and moved back", None,
+             "mv root/.ssh {build}/ssh; echo k >> {build}/ssh/known_hosts; mv {build}/ssh root/.ssh", [],
+             ["changed below root's hidden folders: {machine}/root/.ssh moved, made or removed" + tests]),
             ("a key made in root's .ssh", None, "echo k > root/.ssh/authorized_keys",
              ["changes below {machine}/root/.ssh: "],
              ["changed below root's hidden folders: {machine}/root/.ssh/authorized_keys" + tests]),
@@ -250,6 +260,12 @@ class GuardTest(unittest.TestCase):
             ("a file of /etc written through a hard link elsewhere",
              lambda: os.link(os.path.join(self.machine, "etc/hostname"), os.path.join(self.elsewhere, "hostname")),
              "echo other >> {elsewhere}/hostname", hostname, [hostname[0] + "…" + tests]),
+            # No report tells who: counted only while a test's process holds it.
+            ("a file of /etc written through a mapping still held", None,
+             "python3 -c \"import mmap, time; f = open('etc/hostname', 'r+b'); m = mmap.mmap(f.fileno(), 0); "
+             "m[0:1] = b'M'; print(1, flush=True); time.sleep(600)\" > {folder}/mapped & echo $! > {started}; "
+             "until [ -s {folder}/mapped ]; do sleep 0.01; done", hostname,
+             [hostname[0] + "…(no report of who changed it)", "left running: process"]),
             ("a file in root's .ssh written through a hard link elsewhere, then unlinked",
              None, "ln root/.ssh/known_hosts {elsewhere}/known; echo k >> {elsewhere}/known; rm {elsewhere}/known", [],
              ["changed below root's hidden folders: {machine}/root/.ssh/known_hosts (by a process of the tests, "
@@ -263,6 +279,7 @@ class GuardTest(unittest.TestCase):
         ]
         case = {name: (made, command, noted, counted) for name, made, command, noted, counted in cases}
         key, link = case["a key made in root's .ssh"], case["a file of /etc written through a hard link elsewhere"]
+        replaced = "an account file replaced as the account tools replace theirs"
         # A folder on a file system that cannot be marked: whoever changes
         # it, the change is counted, saying why.
         unmarked = ["made: {machine}/run/ram/x (owner 0, mode 0o644) (its file system reports no changes"]
@@ -279,6 +296,10 @@ class GuardTest(unittest.TestCase):
                   "touch etc/hostname", 1, [], link[3]),
                  ("a folder on a file system that reports no changes", [lambda: self.mount("ramfs", "run/ram")], None,
                   "echo x > run/ram/x", 1, [], unmarked)]
+        # However the kernel reports the replacement (its events merged or
+        # not), another's is never counted: round after round.
+        runs += [("%s, by another process, round %d" % (replaced, n), [], None, replace, 0, subuid, [])
+                 for n in range(2, 9)]
         for name, made, inside, outside, expected, noted, counted in runs:
             with self.subTest(name):
                 self.tearDown()
