@@ -34,20 +34,31 @@ headers it includes that the source does not (a project header's declared
 at namespace scope, through a macro called there too; any word of a
 system header); operators at namespace scope for a type the source uses
 and whose sign it writes or compares in an assertion; the members of what
-they declare. A name the source declares anywhere is its own; so is one
-its own project headers declare at namespace scope (a class they only
-declare ahead is not) or its own system headers declare (for a name taken
-from std, a header of the C++ library); a member is the source's unless
-none of its own files names it. So it does not see: a class its headers
-only declare ahead, completed by a batch-mate's and used through a member
-its own files name too, converted or deleted; an operator, conversion or
-specialisation of a standard header; another entity of a name its own
-headers have too (a standard name in another namespace, an overload, a
-name declared only under a condition not taken); a name made by pasting tokens;
-a header a project file includes under a condition not taken; a name used
-before the include that declares it; nor a source
-that compiles alone but means another thing in its batch. The build
-without batches shows those.
+they declare; the names their using lines outside functions and classes
+(`using namespace x;`, `using x::y;`) bring where its own files have no
+such line, for a name it writes unqualified; a diagnostic pragma they
+leave in force (`#pragma GCC diagnostic` not popped) that its own files
+do not write: what that pragma silences, the parse alone tells. A name
+the source declares anywhere is its own; so is one its own project
+headers declare at namespace scope (a class they only declare ahead is
+not) or its own system headers declare (for a name taken from std, a
+header of the C++ library); a member is the source's unless none of its
+own files names it; a name a using line of theirs brings is its own
+where its own files declare it outside any namespace, bring it with a
+using line of their own or declare it only in a class or function. So it
+does not see: a class its headers only declare ahead, completed by a
+batch-mate's and used through a member its own files name too,
+converted or deleted; an operator, conversion or specialisation of a
+standard header; another entity of a name its own headers have too (a
+standard name in another namespace, an overload, a name declared only
+under a condition not taken, a name a batch-mate's using line brings
+that its own files declare in a class, a function or outside any
+namespace too); a name made by pasting tokens; a header a project file
+includes under a condition not taken; a name used before the include
+that declares it; a pragma given through `_Pragma` or a macro, any other
+pragma (`pack`, `visibility`), or a warning only the optimiser gives (a
+parse does not); nor a source that compiles alone but means another
+thing in its batch. The build without batches shows those.
 """
 import json
 import os
@@ -129,17 +140,27 @@ class Reader:
     def read(self, path):
         """(includes [(next?, quoted?, name)], ids, names declared at namespace
         scope, of which classes only declared ahead, ids in operators and
-        specialisations), of a file."""
+        specialisations, names declared outside classes, classes defined,
+        those names by the namespaces they stand in, file-scope using lines
+        ("namespace x", "x::y"), diagnostic pragmas left in force, names a
+        project file declares only inside classes or functions), of a
+        file."""
         if path not in self.files:
             with open(path, encoding="utf-8", errors="replace") as f:
                 text = f.read()
             toks, macros, _ = tokens(text)
             ids = {t for kind, t in toks if kind == "id"}
             project = self.is_project(path)
-            names, ahead, special, defined = declared_loosely(toks) | set(macros), set(), set(), set()
-            outer = declared_outside(toks) | set(macros)
+            loose = declared_loosely(toks)
+            names, ahead, special, defined = loose | set(macros), set(), set(), set()
+            scoped = declared_outside(toks)
+            outer = set().union(*scoped.values()) | set(macros)
+            usings, pragmas = frozenset(), frozenset()
             if project:
-                declared, _, macros, _, _ = scan(path)
+                declared, directives, macros, _, _ = scan(path)
+                usings = frozenset({"namespace " + space for space in directives} |
+                                   {name.partition(" = using ")[2] for name in declared if " = using " in name})
+                pragmas = left_in_force(text)
                 special, through_macros = operator_ids(toks)
                 namespaces = {toks[k + 1][1] for k in range(len(toks) - 1)
                               if toks[k][1] == "namespace" and toks[k + 1][0] == "id"}
@@ -147,7 +168,9 @@ class Reader:
                 outer = names
                 ahead, defined = declared_ahead(toks)
             includes = [(bool(m.group(1)), m.group(2) == '"', m.group(3)) for m in ANY_INCLUDE.finditer(text)]
-            self.files[path] = (includes, ids, names, ahead, special, outer, defined)
+            # Declared in a class or function only (a member, say), of a project file.
+            inside = loose - names - outer if project else set()
+            self.files[path] = (includes, ids, names, ahead, special, outer, defined, scoped, usings, pragmas, inside)
         return self.files[path]
 
     def is_project(self, path):
@@ -225,15 +248,18 @@ def declared_loosely(toks):
 
 
 def declared_outside(toks):
-    """What a system header declares outside classes and functions (in its
+    """What a file declares outside classes and functions (in its
     namespaces, linkage blocks and enumerations), read as loosely: where a
-    file before a source brings it, the source may take it."""
+    file before a source brings it, the source may take it. {namespace:
+    names}, each name under every named namespace it stands in, "" for
+    none."""
     outer, frames, head, depth = [], [], [], 0
     for k, (kind, t) in enumerate(toks):
         if t == "{":
             words = [w for _, w in head]
             frames.append("enum" if "enum" in words else
-                          "namespace" if "namespace" in words or words[:1] == ["extern"] else "")
+                          "namespace " + namespace_named(words) if "namespace" in words or words[:1] == ["extern"]
+                          else "")
             head = []
         elif t == "}":
             if frames:
@@ -245,10 +271,9 @@ def declared_outside(toks):
             head.append((kind, t))
         depth += {"(": 1, ")": -1}.get(t, 0)
         if depth == 0 and all(frames):
-            outer.append(k)
-    found = set()
-    enumerating = set()
-    for k in outer:
+            outer.append((k, [f[10:] for f in frames if f.startswith("namespace ") and f[10:]] or [""]))
+    found = {}
+    for k, spaces in outer:
         kind, t = toks[k]
         if kind != "id" or t in KEYWORDS or k == 0 or k + 1 >= len(toks):
             continue
@@ -260,8 +285,37 @@ def declared_outside(toks):
                     or prev in ("*", "&", "&&", ">", "}") and following in (";", ",") or prev in ("*", "&", ">"))) or (
                 prev == "::" and following == ";" and "using" in [w for _, w in toks[max(0, k - 4):k]]) or (
                 prev in ("{", ",") and following in ("=", ",", "}")):
-            found.add(t)
+            for space in spaces:
+                found.setdefault(space, set()).add(t)
     return found
+
+
+def namespace_named(words):
+    """The innermost namespace a head opens (`namespace a::b`), "" for none."""
+    name, k = "", words.index("namespace") + 1 if "namespace" in words else len(words)
+    while k < len(words) and re.match(r"^[A-Za-z_]\w*$", words[k]) and words[k] != "inline":
+        name = words[k]
+        k += 2 if k + 1 < len(words) and words[k + 1] == "::" else len(words)
+    return name
+
+
+PRAGMA = re.compile(r'^[ \t]*#[ \t]*pragma[ \t]+GCC[ \t]+diagnostic[ \t]+(\w+)(.*)$', re.M)
+
+
+def left_in_force(text):
+    """The diagnostic pragmas a file leaves in force for the files after it
+    in a batch: a change of a warning not undone by a pop, or a pop of a
+    state it did not push."""
+    found, depth = set(), 0
+    for pragma in PRAGMA.finditer(text):
+        what = pragma.group(1)
+        if what == "push":
+            depth += 1
+        elif what == "pop" and depth:
+            depth -= 1
+        elif depth == 0:
+            found.add(" ".join(pragma.group(0).split()))
+    return frozenset(found)
 
 
 def declared_ahead(toks):
@@ -342,12 +396,13 @@ COMPARING = re.compile(r"^(EXPECT|ASSERT)_(EQ|NE|LT|LE|GT|GE|THAT|PRED)")
 
 def used(path, members_of):
     """(names a source uses and does not declare itself, those of them it
-    takes from the standard library's namespace, the members it names).
+    takes from the standard library's namespace, the members it names,
+    the names it uses unqualified).
     A name after a member access or a class of its own (members_of) is a
     member; one in an attribute names nothing."""
     with open(path, encoding="utf-8", errors="replace") as f:
         toks, _, _ = tokens(f.read())
-    uses, standard, members, own, attribute = set(), set(), set(), set(), 0
+    uses, standard, members, own, bare, attribute = set(), set(), set(), set(), set(), 0
     for k, (kind, t) in enumerate(toks):
         if kind == "op":
             # Signs of two characters come as two tokens.
@@ -374,7 +429,9 @@ def used(path, members_of):
                 prev in (">", ">>") and following in (";", "=", "[", "{", ",") and after_template(toks, k - 1)):
             own.add(t)
         uses.add(t)
-    return uses - own, standard - own, members - own
+        if prev != "::":
+            bare.add(t)
+    return uses - own, standard - own, members - own, bare - own
 
 
 def after_template(toks, k):
@@ -421,7 +478,7 @@ def needs_parse(reader, batch, items):
             # A class its headers only declare ahead is not theirs: where it
             # is named, a batch-mate's header may be what completes it.
             own_names = set().union(*(reader.read(p)[2] - reader.read(p)[3] for p in mine if reader.is_project(p)))
-            names_used, standard, members = used(source, own_names)
+            names_used, standard, members, bare = used(source, own_names)
             own_system = [reader.read(p) for p in mine if not reader.is_project(p)]
             own_library = [read for p, read in zip([p for p in mine if not reader.is_project(p)], own_system)
                            if os.sep + "c++" + os.sep in p]
@@ -430,7 +487,7 @@ def needs_parse(reader, batch, items):
             incomplete = set().union(*(read[3] for read in own_reads)) - set().union(*(read[6] for read in own_reads))
             theirs = set()
             for p in before - mine:
-                _, ids, names, _, special, outer, _ = reader.read(p)
+                _, ids, names, _, special, outer = reader.read(p)[:6]
                 if reader.is_project(p):
                     # Its namespace's names that the source's headers lack,
                     # and operators or specialisations for the source's types.
@@ -449,10 +506,42 @@ def needs_parse(reader, batch, items):
             theirs = {name for name in theirs if not any(
                 name in (read[5] if name in standard else read[2])
                 for read in (own_library if name in standard else own_system))}
+            theirs |= leaned_on([reader.read(p) for p in before - mine], [reader.read(p) for p in mine],
+                                [reader.read(p) for p in mine if reader.is_project(p) and p != source], bare)
             if theirs:
                 found[source] = theirs
         before |= mine
     return found
+
+
+def leaned_on(their_reads, own_reads, own_project, bare):
+    """What a source takes from the using lines and diagnostic pragmas of the
+    files before it (their_reads) that its own files (own_reads; its
+    project headers own_project) lack: a name of a namespace they use, or
+    a name they declare with using, that it names unqualified and its own
+    files neither declare outside any namespace, nor bring with a using
+    line of their own, nor name only inside a class (a member); a pragma
+    they leave in force (what it silences, only the compiler tells)."""
+    own_usings = set().union(*(read[8] for read in own_reads))
+    theirs = set().union(*(read[8] for read in their_reads)) - own_usings
+    found = set()
+    if theirs:
+        reads = their_reads + own_reads
+        own = set().union(*(read[7].get("", set()) for read in own_reads),
+                          *(brought(using, reads) for using in own_usings), *(read[10] for read in own_project))
+        for using in theirs:
+            found |= {"%s through using %s" % (name, using) for name in bare & brought(using, reads) - own}
+    pragmas = set().union(*(read[9] for read in their_reads)) - set().union(*(read[9] for read in own_reads))
+    return found | {"the " + pragma for pragma in pragmas}
+
+
+def brought(using, reads):
+    """The names a using line ("namespace x" or "x::y") brings, as reads
+    declare them."""
+    name = using.rpartition("::")[2]
+    if using.startswith("namespace "):
+        return set().union(*(read[7].get(name.replace("namespace ", ""), set()) for read in reads))
+    return {name}
 
 
 def check(item, launcher):

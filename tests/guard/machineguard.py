@@ -72,7 +72,9 @@ did is counted:
     a program of the build or works in a test's folder: other runs' live
     tests hang below whoever started them.
 A test's process that leaves the namespace on purpose (enters the first
-one's) or has a service outside do its work escapes the report."""
+one's) or has a service outside do its work escapes the report, and so
+does what a test changes in root's hidden folder while another process
+has moved it out of the places guarded."""
 import ctypes
 import hashlib
 import json

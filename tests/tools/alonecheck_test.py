@@ -38,6 +38,14 @@ SOURCES = {
     # A namespace only a batch-mate's header opens.
     "PIncludesKinds.cpp": '#include "Kinds.h"\nint UseP() { return Kinds::kTwo; }\n',
     "QUsesKinds.cpp": "int UseQ() { return Kinds::kOne; }\n",
+    # File-scope using lines and a diagnostic pragma of a batch-mate's, and
+    # sources that lean on them.
+    "RUsesStd.cpp": "#include <string>\nusing namespace std;\nint UseR() { return int(string(\"r\").size()); }\n",
+    "SLeansOnStd.cpp": "#include <string>\nint UseS() { return int(string(\"s\").size()); }\n",
+    "TUsesEnum.cpp": '#include "Kinds.h"\nusing Kinds::Enum;\nint UseT() { Enum kind = Kinds::kOne; return kind; }\n',
+    "ULeansOnEnum.cpp": '#include "Kinds.h"\nint UseU() { Enum kind = Kinds::kTwo; return kind; }\n',
+    "WSilences.cpp": '#pragma GCC diagnostic ignored "-Wunused-variable"\nint UseW() { int unused = 0; return 1; }\n',
+    "XLeansOnSilence.cpp": "int UseX() { int unused = 0; return 2; }\n",
     # Names nothing the files before it bring: read, not parsed.
     "OOwnString.cpp": "#include <string>\nint UseO() { return int(std::string(\"ab\").size()); }\n",
     # Its own Twice, and a local object built like a call: no redeclaration.
@@ -76,6 +84,9 @@ CASES = {
                                             [], 0),
     "names what a file before includes, parsed": (["AHelper.cpp", "CUsesInclude.cpp", "DOwnInclude.cpp"],
                                                   ["CUsesInclude.cpp"], 1),
+    "a namespace a file before uses": (["RUsesStd.cpp", "SLeansOnStd.cpp"], ["SLeansOnStd.cpp"]),
+    "a name a file before declares with using": (["TUsesEnum.cpp", "ULeansOnEnum.cpp"], ["ULeansOnEnum.cpp"]),
+    "a warning a file before silences": (["WSilences.cpp", "XLeansOnSilence.cpp"], ["XLeansOnSilence.cpp"]),
 }
 
 
@@ -94,7 +105,7 @@ def run(root, batch):
         with open(path, "w") as f:
             f.write("/* generated */\n\n" + "".join('#include "%s"\n\n' % os.path.join(root, n) for n in group))
         entries.append({"directory": build, "file": path,
-                        "command": "c++ -DFLAG=1 -Wall -std=c++17 -o t.dir/%d.o -c %s" % (number, path)})
+                        "command": "c++ -DFLAG=1 -Wall -Werror -std=c++17 -o t.dir/%d.o -c %s" % (number, path)})
     # A source the build compiles alone is the build's own proof.
     entries.append({"directory": build, "file": os.path.join(root, "BUsesHelper.cpp"),
                     "command": "c++ -std=c++17 -o b.o -c " + os.path.join(root, "BUsesHelper.cpp")})
