@@ -25,10 +25,11 @@ mounts, and no process of theirs left running.
 A file is its kind, owner, group, mode, inode, the kernel's handle of it
 (a file made anew is another even where it takes the freed inode number
 of the one it replaced), link count and a digest of its bytes (a link:
-where it leads), so a file rewritten with its time put back is seen; root's files at the top of its home, hidden ones too, are
-judged so. A folder of a place on another file system is walked as part
-of it; one that cannot be read is counted, saying why. Others work on the
-machine meanwhile: administrators add accounts, programs make folders in
+where it leads), so a file rewritten with its time put back is seen;
+root's files at the top of its home, hidden ones too, are judged so. A
+folder of a place on another file system is walked as part of it; one
+that cannot be read is counted, saying why. Others work on the machine
+meanwhile: administrators add accounts, programs make folders in
 /run, people mount, tools fill their caches in root's home. What they
 did is noted, not counted; whatever a test or a program a test started
 did is counted:
@@ -56,8 +57,8 @@ did is counted:
     the whole machine uses) that report alone tells: whatever a test's
     process changed there, through a name there or through a hard link
     elsewhere, is counted, and so is such a folder a test's process moved,
-    made or removed, wherever it went and came back from (away, what was
-    done in it was out of the report's sight);
+    made or removed, wherever it went and came back from; a folder moved
+    away from there is still taken as there, until it comes back;
   - not run apart (ctest alone), the guard cannot tell: every change is
     counted, saying so, and root's hidden folders are compared by kind,
     owner, mode, size and change times;
@@ -73,8 +74,8 @@ did is counted:
     tests hang below whoever started them.
 A test's process that leaves the namespace on purpose (enters the first
 one's) or has a service outside do its work escapes the report, and so
-does what a test changes in root's hidden folder while another process
-has moved it out of the places guarded."""
+does what a test changes in a folder made in root's hidden folder while
+that was away from root's home."""
 import ctypes
 import hashlib
 import json
@@ -565,8 +566,11 @@ class Watch:
             if mask & STRUCTURE:
                 what |= MADE_BY_TESTS if ours else MADE_BY_OTHERS
             if mask & FAN_ONDIR and target is not None:
-                if mask & (FAN_MOVED_FROM | FAN_DELETE):
-                    self.forget(self.folders.get(target, path))
+                moved = self.folders.get(target, path)
+                # Root's hidden folders stay theirs wherever they go, until
+                # they come back (what is done in them away is theirs).
+                if mask & (FAN_MOVED_FROM | FAN_DELETE) and hidden_of(self.home, moved + "/") is None:
+                    self.forget(moved)
                 if mask & (FAN_CREATE | FAN_MOVED_TO):
                     self.forget(path)
                     self.learn(path)
@@ -898,7 +902,7 @@ def compare(before, now, options, report, why_not):
                 changes.append("changed below root's hidden folders: %s (by a process of the tests)" % path)
             elif what & MADE_BY_TESTS and os.path.dirname(path) == home and os.path.basename(path).startswith(".") \
                     and old.get(path) == new.get(path):
-                # Away, what was done in it was out of sight.
+                # Away, what was done in a folder made in it was out of sight.
                 changes.append("changed below root's hidden folders: %s moved, made or removed (by a process of "
                                "the tests)" % path)
         for path in hidden_linked(options, report["linked"]):

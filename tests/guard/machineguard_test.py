@@ -294,6 +294,9 @@ class GuardTest(unittest.TestCase):
         runs += [("a test's key while another adds an account", [], key[1], account, 1, accounts, key[3]),
                  ("a test's write through a hard link while another touches the file", [link[0]], link[1],
                   "touch etc/hostname", 1, [], link[3]),
+                 ("a test's key in root's .ssh while another has moved the folder away", [],
+                  "echo k >> {spare}/ssh/known_hosts", "mv root/.ssh {spare}/ssh", 1, ["gone: {machine}/root/.ssh ("],
+                  ["changed below root's hidden folders: {machine}/root/.ssh/known_hosts" + tests]),
                  ("a folder on a file system that reports no changes", [lambda: self.mount("ramfs", "run/ram")], None,
                   "echo x > run/ram/x", 1, [], unmarked)]
         # However the kernel reports the replacement (its events merged or
