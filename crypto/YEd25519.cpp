@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/YException.h"
+#include "core/YTranslation.h"
 #include "crypto/YSHA256.h"
 
 namespace YEd25519 {
@@ -32,10 +33,39 @@ Key SecretKey(const std::string& secretKey) {
     return key;
 }
 
+// The y of every point of small order, little-endian, the sign bit (x's)
+// aside: 0, 1, the two of order 8, p - 1, and p and p + 1 (non-canonical
+// forms of 0 and 1).
+const unsigned char kSmallOrderY[][kKeySize] = {
+    {0},
+    {1},
+    {0x26, 0xe8, 0x95, 0x8f, 0xc2, 0xb2, 0x27, 0xb0, 0x45, 0xc3, 0xf4, 0x89, 0xf2, 0xef, 0x98, 0xf0,
+     0xd5, 0xdf, 0xac, 0x05, 0xd3, 0xc6, 0x33, 0x39, 0xb1, 0x38, 0x02, 0x88, 0x6d, 0x53, 0xfc, 0x05},
+    {0xc7, 0x17, 0x6a, 0x70, 0x3d, 0x4d, 0xd8, 0x4f, 0xba, 0x3c, 0x0b, 0x76, 0x0d, 0x10, 0x67, 0x0f,
+     0x2a, 0x20, 0x53, 0xfa, 0x2c, 0x39, 0xcc, 0xc6, 0x4e, 0xc7, 0xfd, 0x77, 0x92, 0xac, 0x03, 0x7a},
+    {0xec, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+     0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x7f},
+    {0xed, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+     0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x7f},
+    {0xee, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+     0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x7f},
+};
+
 }  // namespace
 
+bool IsSmallOrder(const std::string& key) {
+    if (key.size() != kKeySize) return false;
+    const unsigned char* bytes = Bytes(key);
+    for (const auto& y : kSmallOrderY) {
+        unsigned char differ = (bytes[kKeySize - 1] & 0x7f) ^ y[kKeySize - 1];
+        for (size_t i = 0; i + 1 < kKeySize; ++i) differ |= bytes[i] ^ y[i];
+        if (differ == 0) return true;
+    }
+    return false;
+}
+
 bool Verify(const std::string& publicKey, const void* message, size_t size, const std::string& signature) {
-    if (publicKey.size() != kKeySize || signature.size() != kSignatureSize) return false;
+    if (publicKey.size() != kKeySize || signature.size() != kSignatureSize || IsSmallOrder(publicKey)) return false;
     const Key key(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, Bytes(publicKey), publicKey.size()));
     const Context context(EVP_MD_CTX_new());
     if (!key || !context) return false;
@@ -78,6 +108,19 @@ std::string Sign(const std::string& secretKey, const void* message, size_t size)
 
 YString KeyText(const std::string& key) { return YSHA256::HexText(key); }
 
-bool KeyFromText(const YString& text, std::string* key) { return YSHA256::BytesFromHex(text, kKeySize, key); }
+bool KeyFromText(const YString& text, std::string* key) {
+    std::string read;
+    if (!YSHA256::BytesFromHex(text, kKeySize, &read) || IsSmallOrder(read)) return false;
+    *key = read;
+    return true;
+}
+
+YString NoKeyWords(const YString& text) {
+    std::string read;
+    const bool digits = YSHA256::BytesFromHex(text, kKeySize, &read);
+    return YTranslate(digits ? "of small order (as 64 zero digits are): no key, since anyone can make signatures "
+                               "that hold for such a key"
+                             : "in a form that is not one: 64 hexadecimal digits of an Ed25519 public key");
+}
 
 }  // namespace YEd25519

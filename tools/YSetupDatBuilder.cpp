@@ -8,6 +8,7 @@
 #include "crypto/YEd25519.h"
 #include "crypto/YHashStream.h"
 #include "crypto/YMD5Stream.h"
+#include "crypto/YSHA256.h"
 #include "io/YFile.h"
 #include "io/YFileStream.h"
 #include "io/YMemoryStream.h"
@@ -198,10 +199,14 @@ void CheckMakerKey(YXmlItem& definition) {
     if (!definition.HasAttribute(name)) return;
     const YString text = definition.GetAttribute(name, YString());
     std::string key;
-    if (!YEd25519::KeyFromText(text, &key))
-        Fail("The definition's \"updatekey\" \"" + Utf8(text) +
-             "\" is no key: it must be the 64 hexadecimal digits of the maker's Ed25519 public key (the public key "
-             "file that \"ysign key\" made).");
+    if (YEd25519::KeyFromText(text, &key)) return;
+    // Sixty-four digits that name no key name one of small order.
+    if (YSHA256::BytesFromHex(text, YEd25519::kKeySize, &key))
+        Fail("The definition's \"updatekey\" \"" + Utf8(text) + "\" is a key " + Utf8(YEd25519::NoKeyWords(text)) +
+             ". Name the maker's Ed25519 public key (the public key file that \"ysign key\" made).");
+    Fail("The definition's \"updatekey\" \"" + Utf8(text) +
+         "\" is no key: it must be the 64 hexadecimal digits of the maker's Ed25519 public key (the public key "
+         "file that \"ysign key\" made).");
 }
 
 void Build(YXmlItem& definition, YStream& out, const Options& options) {

@@ -202,7 +202,8 @@ std::string ReadKey(const std::string& path) {
     const std::string text = ReadAll(path);
     std::string key;
     if (text.size() > 256 || !YEd25519::KeyFromText(YToolText::Text(text), &key))
-        Fail("\"" + path + "\" holds no key: 64 hexadecimal digits.");
+        Fail("\"" + path + "\" holds no key: it names one " +
+             YToolText::Utf8(YEd25519::NoKeyWords(YToolText::Text(text.substr(0, 256)))) + ".");
     return key;
 }
 
@@ -245,13 +246,19 @@ void SignDownload(const std::string& secretKey, const std::string& folder, const
         Fail("The release \"" + release + "\" of \"" + path + "\" is no time of the form YYYY-MM-DD HH:MM:SS.");
     made.product = product;
     made.release = release;
-    // Signed now: a release dated later is refused, naming both times.
+    // Signed now: a release dated later is refused, naming both times, in
+    // either form (the second names no signing time, and its readers judge
+    // the release by their clock).
     const int64 now = NowMilliseconds();
-    made.dated = true;
     made.signing = YToolText::Utf8(ExactText(now));
+    made.dated = given.form != 2;
     made.expires = YToolText::Utf8(ExactText(now + Days(given.validDays)));
+    const YString ahead = YSignedBinding::DatedAfterSigningFault(
+        YTranslate(YString("The release it carries")), {YToolText::Text(release), releaseTime.ToMicroseconds()},
+        YTranslate(YString("the statement")), {ExactText(now), now});
     std::string statement;
     try {
+        if (ahead.Length() > 0) throw YException(YString(), ahead, 0);
         statement = YSignedDownload::Make(secretKey, made);
     } catch (const YException& e) {
         Fail("\"" + path + "\": " + YToolText::Utf8(e.Message()) + " Nothing is signed.");

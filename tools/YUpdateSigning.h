@@ -47,15 +47,19 @@ struct DownloadRelease {
     std::string product;
     std::string release;
     int32 validDays = 0;  // 0: kDefaultValidDays
+    // The statement's form: 3 names when it was signed; 2 does not, and is
+    // the one the web installers of the previous release read.
+    int32 form = 3;
 };
 
-// Writes <folder>/<name>.signed: the signed statement (YSignedDownload, its
-// second form) of the file <folder>/<name> under name, the name the web
+// Writes <folder>/<name>.signed: the signed statement (YSignedDownload, in
+// the form given) of the file <folder>/<name> under name, the name the web
 // installer's definition asks the mirrors for, binding the product and
-// release of given and an expiry validDays from now. Throws YException,
-// naming it, where the file cannot be read, where it names no product or
-// release (or one other than given names), or where the statement cannot be
-// written.
+// release of given and an expiry validDays from now, and in the third form
+// the signing time (now). Throws YException, naming it, where the file
+// cannot be read, where it names no product or release (or one other than
+// given names), where its release is dated after now, or where the
+// statement cannot be written.
 void SignDownload(const std::string& secretKey, const std::string& folder, const std::string& name,
                   const DownloadRelease& given);
 

@@ -12,14 +12,15 @@
 //       until no later than its signing, an entry dated after it) is not
 //       signed
 //   ysign download [--valid <days>] [--product <id> --release <time>]
-//                  <secret key file> <mirror folder> <file name>...
+//                  [--form 2|3] <secret key file> <mirror folder> <file name>...
 //       writes <mirror folder>/<file name>.signed for each file that a
 //       download mirror serves under that name (the "filename" of the web
 //       installer's definition): its name, size and SHA-256, the product
 //       and release it carries (a setup definition's own "id" and "time";
 //       a program's as given), when it is signed (now; a release dated
 //       later is refused) and until when the statement is valid (30 days
-//       unless --valid says otherwise), signed
+//       unless --valid says otherwise), signed; --form 2 leaves out the
+//       signing time, for the web installers of the previous release
 // A secret key file that others may read, or that holds a single key (a
 // public key file), signs nothing.
 #include <cstdio>
@@ -37,7 +38,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: ysign key <secret key file> <public key file>\n"
                  "       ysign sign <secret key file> <file>...\n"
-                 "       ysign download [--valid <days>] [--product <id> --release <time>]\n"
+                 "       ysign download [--valid <days>] [--product <id> --release <time>] [--form 2|3]\n"
                  "                      <secret key file> <mirror folder> <file name>...\n");
     return 2;
 }
@@ -67,6 +68,10 @@ int main(int argc, char** argv) {
                     release.product = argv[at + 1];
                 } else if (option == "--release") {
                     release.release = argv[at + 1];
+                } else if (option == "--form") {
+                    const std::string form = argv[at + 1];
+                    if (form != "2" && form != "3") return Usage();
+                    release.form = form == "2" ? 2 : 3;
                 } else {
                     return Usage();
                 }

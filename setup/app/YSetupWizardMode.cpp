@@ -76,8 +76,9 @@ void YJudgeDownloadedDefinition(YLargeResourceLibrary& definition, const YSigned
     // product without its maker's key: a first installation of such a
     // release would leave the product without its maker's updates for good.
     const bool named = definition.HasAttribute(YString("updatekey"));
+    const YString text = named ? definition.GetCachedAttribute() : YString();
     std::string key;
-    if (!named || !YEd25519::KeyFromText(definition.GetCachedAttribute(), &key))
+    if (!named || !YEd25519::KeyFromText(text, &key))
         throw YException("",
                          YFormat::Create(YTranslate("The file \"{0}\" that its maker signed installs the release {1} "
                                                     "of {2}, and its definition names {3}, so the product would be cut "
@@ -89,8 +90,10 @@ void YJudgeDownloadedDefinition(YLargeResourceLibrary& definition, const YSigned
                              .Arg(YExtractFileName(YFileSupport::FromSystem(statement.name)))
                              .Arg(release)
                              .Arg(name)
-                             .Arg(YTranslate(named ? "its maker's key (\"updatekey\") in a form that is not one"
-                                                   : "no key of its maker (\"updatekey\")"))
+                             .Arg(named ? YFormat::Create(YTranslate("its maker's key (\"updatekey\") {0}"))
+                                              .Arg(YEd25519::NoKeyWords(text))
+                                              .GetResult()
+                                        : YTranslate("no key of its maker (\"updatekey\")"))
                              .GetResult(),
                          YException::kGeneral);
     for (const YString& folder : YSetupDefinition::DefaultFolders(definition, YFile::GetCurrentDirectory())) {

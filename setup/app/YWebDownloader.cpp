@@ -259,9 +259,14 @@ YWebDownloader::Outcome YWebDownloader::RunSteps() {
 
 bool YWebDownloader::MakerKeyOf(YXmlItem& definition, std::string* key) {
     if (!definition.HasAttribute(YString("updatekey"))) return false;
-    if (!YEd25519::KeyFromText(definition.GetCachedAttribute(), key))
-        Fail("This web installer's definition names its maker's key (\"updatekey\") in a form that is not one: 64 "
-             "hexadecimal digits of an Ed25519 public key. Nothing is downloaded.");
+    const YString text = definition.GetCachedAttribute();
+    if (!YEd25519::KeyFromText(text, key))
+        throw YException("",
+                         YFormat::Create(YTranslate("This web installer's definition names its maker's key "
+                                                    "(\"updatekey\") {0}. Nothing is downloaded."))
+                             .Arg(YEd25519::NoKeyWords(text))
+                             .GetResult(),
+                         YException::kGeneral);
     return true;
 }
 
@@ -300,12 +305,19 @@ void YWebDownloader::FetchSignedStatement() {
             FailSigned("The signed statement of \"{1}\" that the mirror \"{0}\" sent does not hold for the key of "
                        "its maker: someone else signed it, or it was changed after it was signed.",
                        current_.host, definitionFileName_);
-        case YSignedDownload::kLooseTime:
+        case YSignedDownload::kLooseTime: {
+            YDateTime signing;
+            if (statement.dated && !YDateTime::ReadExact(Utf8Text(statement.signing), &signing))
+                FailSigned("The maker's signed statement of \"{1}\" that the mirror \"{0}\" sent names the time it "
+                           "was signed (\"signed\") \"{2}\", and a time is read only in the form YYYY-MM-DD "
+                           "HH:MM:SS (UTC).",
+                           current_.host, definitionFileName_, Utf8Text(statement.signing));
             FailSigned("The maker's signed statement of \"{1}\" that the mirror \"{0}\" sent names its release "
                        "\"{2}\" and its expiry \"{3}\", and a time is read only in the form YYYY-MM-DD HH:MM:SS "
                        "(UTC).",
                        current_.host, definitionFileName_, Utf8Text(statement.release),
                        Utf8Text(statement.expires));
+        }
         case YSignedDownload::kHolds:
             break;
     }
@@ -382,6 +394,7 @@ void YWebDownloader::CheckRelease() {
         FailSigned("The file \"{1}\" carries the release \"{2}\" of \"{3}\", not the one its maker's statement "
                    "names.",
                    current_.host, localName_, release, YSignedBinding::ProductOf(definition));
+    CheckKeyMovesForward(definition);
     // Where it would install, and what that would do, is the wizard's to
     // judge.
     if (!judge_)
@@ -393,6 +406,34 @@ void YWebDownloader::CheckRelease() {
         text.Append(YTranslate(kSignedRoad));
         throw YException("", text, YException::kGeneral);
     }
+}
+
+void YWebDownloader::CheckKeyMovesForward(YLargeResourceLibrary& definition) {
+    std::string named;
+    // A release that names no key, or none in a key's form, is the judge's.
+    if (!definition.HasAttribute(YString("updatekey")) ||
+        !YEd25519::KeyFromText(definition.GetCachedAttribute(), &named) || named == makerKey_)
+        return;
+    const YXmlItem& own = information_.Parent() != nullptr ? *information_.Parent() : information_;
+    const YString ownRelease = own.GetAttribute(YString("time"), YString());
+    YDateTime ownTime;
+    const bool known = YDateTime::ReadExact(ownRelease, &ownTime);
+    if (known && statement_.releaseTime > ownTime.ToMicroseconds()) return;
+    const YString release = definition.GetAttribute(YString("time"), YString());
+    const YString name = definition.GetAttribute(YString("name"), YString());
+    if (!known)
+        FailSigned("The file \"{0}\" that its maker signed installs the release {1} of {2}, which names another key "
+                   "of its maker (\"updatekey\") than this web installer does, and this web installer's definition "
+                   "names no release of its own that it is later than (\"time\": \"{3}\", not of the form "
+                   "YYYY-MM-DD HH:MM:SS): a maker moves to a new key only with a later release, so its key may be "
+                   "one its maker has left. Get the current release of {2} from its maker, or a newer web installer "
+                   "of it.",
+                   localName_, release, name, ownRelease);
+    FailSigned("The file \"{0}\" that its maker signed installs the release {1} of {2}, which names another key of "
+               "its maker (\"updatekey\") than this web installer does and is not later than this web installer's "
+               "own release {3}: a maker moves to a new key only with a later release, so its key may be one its "
+               "maker has left. Get the current release of {2} from its maker, or a newer web installer of it.",
+               localName_, release, name, ownRelease);
 }
 
 void YWebDownloader::KeepVerified() {

@@ -144,6 +144,13 @@ public:
     // (throws, naming both, where it does not), and is then handed with its
     // statement to the judge, whose refusal ends the run.
     void CheckRelease();
+    // Within CheckRelease: a key moves only forward. A setup definition that
+    // names another key of its maker than the web installer's is refused,
+    // naming both releases, unless its release is later than the web
+    // installer's own ("time" of its definition): a release made before the
+    // maker moved to this web installer's key may name a key left after a
+    // leak.
+    void CheckKeyMovesForward(YLargeResourceLibrary& definition);
     // Judges, for a run with administrator rights, a verified setup
     // definition and its statement before any of it is kept, loaded or
     // run: where it would install and what that would do are the wizard's

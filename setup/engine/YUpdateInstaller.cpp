@@ -405,9 +405,10 @@ int64 YUpdateInstaller::ListedSize(const YXmlItem& item) {
 
 bool YUpdateInstaller::MakerKey(std::string* key) {
     if (!stateDocument.HasAttribute(YString("updatekey"))) return false;
-    if (!YEd25519::KeyFromText(stateDocument.GetCachedAttribute(), key))
-        Fail("The product's definition names its maker's key (\"updatekey\") in a form that is not one: 64 "
-             "hexadecimal digits of an Ed25519 public key. No update is installed.");
+    const YString text = stateDocument.GetCachedAttribute();
+    if (!YEd25519::KeyFromText(text, key))
+        Fail("The product's definition names its maker's key (\"updatekey\") {0}. No update is installed.",
+             YEd25519::NoKeyWords(text));
     return true;
 }
 

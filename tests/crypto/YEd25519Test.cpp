@@ -4,6 +4,7 @@
 
 #include "core/YException.h"
 #include "crypto/YEd25519.h"
+#include "crypto/YSHA256.h"
 #include "tests/core/YStringTestUtil.h"
 
 namespace {
@@ -89,6 +90,42 @@ TEST(YEd25519Test, AKeyTextIsSixtyFourHexadecimalDigits) {
         EXPECT_EQ(c.read, YEd25519::KeyFromText(YString(c.text), &key));
         EXPECT_EQ(c.read ? kPublic : std::string("kept"), key);
     }
+}
+
+// Every encoding of a point of small order: the seven such y of the curve
+// (two beyond the field's prime), each with either sign bit. Anyone can make
+// a signature that holds for such a key (for the neutral point, R the
+// neutral point and S zero over any message), so none is a key.
+TEST(YEd25519Test, NoKeyOfSmallOrderIsReadOrVerifiesAnything) {
+    const char* const points[] = {
+        "0000000000000000000000000000000000000000000000000000000000000000",
+        "0100000000000000000000000000000000000000000000000000000000000000",
+        "26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc05",
+        "c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac037a",
+        "ecffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",
+        "edffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",
+        "eeffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",
+    };
+    const std::string forged = Bytes("01") + std::string(63, '\0');
+    const std::string message = "any bytes at all";
+    for (const char* point : points) {
+        for (const bool negative : {false, true}) {
+            std::string key = Bytes(point);
+            if (negative) key[31] = char(key[31] | 0x80);
+            const std::string text = YSHA256::Hex(key);
+            SCOPED_TRACE(text);
+            EXPECT_TRUE(YEd25519::IsSmallOrder(key));
+            std::string read = "kept";
+            EXPECT_FALSE(YEd25519::KeyFromText(YString(text.c_str()), &read));
+            EXPECT_EQ(read, "kept");
+            EXPECT_FALSE(YEd25519::Verify(key, message.data(), message.size(), forged));
+        }
+    }
+    // A byte away from one of small order, and a key of the paper's, are not.
+    std::string near = Bytes(points[1]);
+    near[1] = 1;
+    EXPECT_FALSE(YEd25519::IsSmallOrder(near));
+    EXPECT_FALSE(YEd25519::IsSmallOrder(kPublic));
 }
 
 }  // namespace

@@ -208,6 +208,10 @@ TEST(YSetupDatBuilderTest, BadDefinitionsFailClearlyAndLeaveTheOutput) {
          "The definition's \"updatekey\" \"" + std::string(63, 'a') +
              "g\" is no key: it must be the 64 hexadecimal digits of the maker's Ed25519 public key (the public key "
              "file that \"ysign key\" made)."},
+        {"<setup updatekey=\"" + std::string(64, '0') + "\"/>",
+         "The definition's \"updatekey\" \"" + std::string(64, '0') +
+             "\" is a key of small order (as 64 zero digits are): no key, since anyone can make signatures that hold "
+             "for such a key. Name the maker's Ed25519 public key (the public key file that \"ysign key\" made)."},
     };
     for (const Case& c : cases) {
         ytest::WriteFile("bad.xml", c.xml);

@@ -135,6 +135,12 @@ TEST(YSignToolTest, AMirrorsFileIsSignedWithItsNameSizeDigestAndRelease) {
          "The release \"yesterday noon\" of"},
         {"a setup definition released ahead", "", ahead},
         {"a program released ahead", "--product product --release '2999-01-15 10:00:00.000' ", ahead},
+        // The form the web installers of the previous release read.
+        {"a setup definition in the second form", "--form 2 ", ""},
+        {"a program in the second form", "--form 2 " + names + "--valid 2 ", ""},
+        {"a program released ahead in the second form",
+         "--form 2 --product product --release '2999-01-15 10:00:00.000' ", ahead},
+        {"the third form named", "--form 3 ", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,14 +163,24 @@ TEST(YSignToolTest, AMirrorsFileIsSignedWithItsNameSizeDigestAndRelease) {
         EXPECT_TRUE(statement.bound);
         EXPECT_EQ(statement.product, "product");
         EXPECT_EQ(statement.release, "2026-01-15 10:00:00.000");
-        // Signed with its time, and valid for 30 days from it unless told
-        // otherwise; the signing a moment before now.
+        // Signed with its time (the third form, unless the second is asked
+        // for), and valid for 30 days from it unless told otherwise; the
+        // signing a moment before now.
         const int64 days = Has(c.arguments, "--valid 2") ? 2 : 30;
-        EXPECT_TRUE(statement.dated);
-        EXPECT_EQ(statement.expiresTime - statement.signingTime, days * 86400 * 1000000) << statement.expires;
-        EXPECT_EQ(ytest::Utf8(YSignedDownload::DatesFault(statement, statement.signingTime)), "");
+        const bool second = Has(c.arguments, "--form 2");
+        EXPECT_EQ(statement.dated, !second);
+        EXPECT_EQ(ytest::ReadFile("mirror/" + file + ".signed").rfind(second ? "signed download 2\n"
+                                                                            : "signed download 3\n",
+                                                                     0),
+                  0u);
         YDateTime now;
         now.SetNowUniversal();
+        if (!second) {
+            EXPECT_EQ(statement.expiresTime - statement.signingTime, days * 86400 * 1000000) << statement.expires;
+        }
+        EXPECT_EQ(ytest::Utf8(YSignedDownload::DatesFault(statement, second ? now.ToMicroseconds()
+                                                                            : statement.signingTime)),
+                  "");
         const int64 left = statement.expiresTime - now.ToMicroseconds();
         EXPECT_LE(left, days * 86400 * 1000000 + 1000000) << statement.expires;
         EXPECT_GT(left, (days * 86400 - 3600) * 1000000) << statement.expires;

@@ -31,6 +31,7 @@
 #include "tests/support/YTestHttpServer.h"
 #include "tests/support/YTestSupport.h"
 #include "tools/YSampleProduct.h"
+#include "tools/YUpdateSigning.h"
 
 extern char** environ;
 
@@ -101,12 +102,12 @@ std::vector<std::string> Chunks(size_t from) {
 }
 
 // SampleWeb.app in the folder "web" of the test, its mirrors given, naming
-// the maker's key given (none: empty). It runs as a person unless it is
-// the administrator's.
+// the maker's key given (none: empty), and the sample's release unless
+// told not to. It runs as a person unless it is the administrator's.
 class WebBundle {
 public:
     explicit WebBundle(const std::vector<std::string>& mirrors, const std::string& key = std::string(),
-                       bool administrator = false)
+                       bool administrator = false, bool release = true)
         : folder_(ytest::TempDir() + "/web"),
           program_(folder_ + "/SampleWeb.app/Contents/MacOS/setup.bin"),
           administrator_(administrator) {
@@ -122,6 +123,7 @@ public:
         const std::string named = " updatekey=\"${updatekey}\"";
         const size_t at = xml.find(named);
         if (at != std::string::npos) xml.replace(at, named.size(), key.empty() ? "" : " updatekey=\"" + key + "\"");
+        if (!release) xml = std::regex_replace(xml, std::regex(" time=\"[^\"]*\""), "");
         ytest::BuildDefinition(folder_ + "/SampleWeb.app/Contents/Resources/setup.dat", xml);
     }
 
@@ -880,6 +882,9 @@ TEST(YWebDownloadRunTest, WithAdministratorRightsNoOlderReleaseAndNoPastStatemen
         {"a release signed in words", "", HandSigned("sampleproduct", "yesterday noon", valid),
          "names its release \"yesterday noon\" and its expiry \"" + valid +
              "\", and a time is read only in the form YYYY-MM-DD HH:MM:SS (UTC)."},
+        {"a signing time in words", "", HandSigned("sampleproduct", release, valid, "last week"),
+         "names the time it was signed (\"signed\") \"last week\", and a time is read only in the form "
+         "YYYY-MM-DD HH:MM:SS (UTC)."},
         {"a statement longer than its bound", "", SignedStatement() + std::string(5000, '\n'),
          "is longer than a statement can be (4096 bytes), so it is no such statement."},
         {"a statement signed five minutes after the clock", "",
@@ -955,11 +960,23 @@ TEST(YWebDownloadRunTest, WithAdministratorRightsNoOlderReleaseAndNoPastStatemen
 // would cut the product off from its maker's updates: the maker's own
 // older release, made before the maker named a key, signed and still
 // valid, is refused on a machine without the product before anything is
-// kept, loaded or run, as is one whose key is in no key's form.
+// kept, loaded or run, as is one whose key is in no key's form. A key
+// moves only forward: a release naming another key than the web
+// installer's is taken only where it is later than the web installer's own
+// release (the sample's, 2026-01-15 10:00), so that the maker's statement of
+// a release made before a leak hands no first installation back to the key
+// its maker left.
 TEST(YWebDownloadRunTest, AFirstInstallationTakesNoReleaseThatNamesNoKeyOfItsMaker) {
     const std::string release = "2025-06-01 00:00:00.000";
     const std::string cutOff = "Error: The file \"SampleProduct.dat\" that its maker signed installs the release " +
                                release + " of Sample Product, and its definition names ";
+    const std::string left = " updatekey=\"" + ytest::MakerKeyText(ytest::OtherMakerSecret()) + "\"";
+    const std::string otherKey = "Error: The file \"SampleProduct.dat\" that its maker signed installs the release ";
+    const std::string notLater = " of Sample Product, which names another key of its maker (\"updatekey\") than this "
+                                 "web installer does and is not later than this web installer's own release "
+                                 "2026-01-15 10:00:00.000: a maker moves to a new key only with a later release, so "
+                                 "its key may be one its maker has left. Get the current release of Sample Product "
+                                 "from its maker, or a newer web installer of it. Nothing was kept or run";
     const std::string why = ", so the product would be cut off from its maker: installed with administrator "
                             "rights, it could take none of its maker's updates, as its update search refuses to run "
                             "without its maker's key. This web installer names its maker's key and installs no "
@@ -969,17 +986,37 @@ TEST(YWebDownloadRunTest, AFirstInstallationTakesNoReleaseThatNamesNoKeyOfItsMak
         const char* name;
         std::string attributes;  // of the release's definition
         std::string refusal;     // empty: kept and offered to run
+        std::string release = "2025-06-01 00:00:00.000";
+        // Its statement as the maker's signing tool writes its second form.
+        bool signedByTool = false;
+        bool webRelease = true;  // the web installer names its own release
     } cases[] = {
         {"the maker's older release that names no key", "", cutOff + "no key of its maker (\"updatekey\")" + why},
         {"a release whose key is no key", " updatekey=\"maker\"",
-         cutOff + "its maker's key (\"updatekey\") in a form that is not one" + why},
+         cutOff + "its maker's key (\"updatekey\") in a form that is not one: 64 hexadecimal digits of an Ed25519 "
+                  "public key" + why},
+        {"a release whose key is of small order", " updatekey=\"" + std::string(64, '0') + "\"",
+         cutOff + "its maker's key (\"updatekey\") of small order (as 64 zero digits are): no key, since anyone can "
+                  "make signatures that hold for such a key" + why},
         {"a release that names the maker's key", " updatekey=\"" + MakerKey() + "\"", ""},
+        {"an older release naming the key its maker left", left, otherKey + release + notLater},
+        {"the web installer's release naming the key its maker left", left,
+         otherKey + "2026-01-15 10:00:00.000" + notLater, "2026-01-15 10:00:00.000"},
+        {"a later release naming the key its maker moved to", left, "", "2026-01-15 10:00:00.001"},
+        {"a later release in the signing tool's second form", left, "", "2026-02-01 00:00:00.000", true},
+        {"a web installer naming no release of its own, another key", left,
+         otherKey + "2026-02-01 00:00:00.000 of Sample Product, which names another key of its maker (\"updatekey\") "
+                    "than this web installer does, and this web installer's definition names no release of its own "
+                    "that it is later than (\"time\": \"\", not of the form YYYY-MM-DD HH:MM:SS)",
+         "2026-02-01 00:00:00.000", false, false},
+        {"a web installer naming no release of its own, its own key", " updatekey=\"" + MakerKey() + "\"", "",
+         "2026-02-01 00:00:00.000", false, false},
     };
     const std::string served = ytest::TempDir() + "/served.dat";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(ytest::RootDir() + "/Applications");
-        ytest::BuildDefinition(served, "<setup name=\"Sample Product\" id=\"sampleproduct\" time=\"" + release +
+        ytest::BuildDefinition(served, "<setup name=\"Sample Product\" id=\"sampleproduct\" time=\"" + c.release +
                                            "\"" + c.attributes +
                                            "><directory id=\"main\" name=\"M\" default=\"{programfiles}/Sample "
                                            "Product\"/><files name=\"Core\" required=\"1\" destination=\"{main}\">"
@@ -987,12 +1024,23 @@ TEST(YWebDownloadRunTest, AFirstInstallationTakesNoReleaseThatNamesNoKeyOfItsMak
         const std::string bytes = ytest::ReadFile(served);
         ytest::DownloadStatement statement;
         statement.product = "sampleproduct";
-        statement.release = release;
+        statement.release = c.release;
         statement.secret = YSampleProduct::SecretKey();
         MirrorServer mirror;
         mirror.AddFile(kFileName, bytes);
-        mirror.AddFile(kFileName + ".signed", statement.Of(kFileName, bytes));
-        WebBundle bundle({mirror.Url("/")}, MakerKey(), true);
+        if (c.signedByTool) {
+            fs::create_directories(ytest::TempDir() + "/mirror/downloads");
+            fs::copy_file(served, ytest::TempDir() + "/mirror/" + kFileName, fs::copy_options::overwrite_existing);
+            YUpdateSigning::DownloadRelease form;
+            form.form = 2;
+            YUpdateSigning::SignDownload(YSampleProduct::SecretKey(), ytest::TempDir() + "/mirror", kFileName, form);
+            const std::string made = ytest::ReadFile(ytest::TempDir() + "/mirror/" + kFileName + ".signed");
+            EXPECT_EQ(made.rfind("signed download 2\n", 0), 0u) << made;
+            mirror.AddFile(kFileName + ".signed", made);
+        } else {
+            mirror.AddFile(kFileName + ".signed", statement.Of(kFileName, bytes));
+        }
+        WebBundle bundle({mirror.Url("/")}, MakerKey(), true, c.webRelease);
         fs::create_directories(ytest::RootDir() + "/run");
         fs::create_directories(ytest::RootDir() + "/Library/Application Support/Sorvanta/ystylerepository");
         const std::vector<std::string> installer = Holdings(ytest::TempDir() + "/web");

@@ -372,6 +372,11 @@ TEST(YUpdateInstallerTest, WhereTheDefinitionNamesAKeyTheIndexIsReadOnlyWithItsM
          "than the 64 bytes allowed for it: it announced 1048576 bytes."},
         {"a key that is no key", R"( updatekey="not a key")", index, Ok(ytest::Signature(index)),
          "names its maker's key (\"updatekey\") in a form that is not one"},
+        // The neutral point: R the neutral point and S zero hold over any bytes.
+        {"a key of small order, with the signature anyone can make for it",
+         " updatekey=\"01" + std::string(62, '0') + "\"", index, Ok("\x01" + std::string(63, '\0')),
+         "names its maker's key (\"updatekey\") of small order (as 64 zero digits are): no key, since anyone can "
+         "make signatures that hold for such a key. No update is installed."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
