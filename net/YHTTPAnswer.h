@@ -9,8 +9,8 @@
 class YHTTPStream;
 
 // An answer cut off at its bound or its deadline (YHTTPAnswer), with what
-// the words about it need. Its message says it in general words; a road
-// that names its server says it in its own.
+// the words about it need. Its message names "The server"; a road that
+// names its server gives that name to Words.
 constexpr int32 kAnswerCutOff = 0x203;
 class YHTTPAnswerCut : public YException {
 public:
@@ -31,6 +31,9 @@ public:
     int64 Arrived() const { return arrived_; }
     int32 DeadlineMs() const { return deadlineMs_; }
     bool HeaderWhole() const { return headerWhole_; }
+    // The words of the cut-off, of the server named so ("The update
+    // server", translated).
+    YString Words(const YString& server) const;
 
 private:
     Why why_;
