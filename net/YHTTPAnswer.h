@@ -56,8 +56,9 @@ private:
 // sends beyond it is never read), or, where it announces none, once the
 // server closes. The deadline ends every wait, of the connection, the
 // header and the body, however the bytes trickle in. Each cut-off throws
-// YHTTPAnswerCut (code kAnswerCutOff); a broken connection, a refused one
-// and a cancel throw as the stream throws them. An answer that ends before
+// YHTTPAnswerCut (code kAnswerCutOff); a broken connection, a refused one,
+// a length that is no length (YAnnouncedLength) and a cancel throw as the
+// stream throws them. An answer that ends before
 // its announced length is whole ends there: its reader judges what came.
 class YHTTPAnswer : public YStream {
 public:
