@@ -58,8 +58,8 @@ private:
 // header and the body, however the bytes trickle in. Each cut-off throws
 // YHTTPAnswerCut (code kAnswerCutOff); a broken connection, a refused one,
 // a length that is no length (YAnnouncedLength) and a cancel throw as the
-// stream throws them. An answer that ends before
-// its announced length is whole ends there: its reader judges what came.
+// stream throws them. An answer that ends before its announced length is
+// whole ends there: its reader judges what came.
 class YHTTPAnswer : public YStream {
 public:
     // bound: the most bytes the body may have (negative: none).

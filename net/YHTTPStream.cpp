@@ -83,8 +83,8 @@ YString ShownLength(const YString& value) {
         YException::kHttpHeaderMissing);
 }
 
-// A length as decimal digits alone; -1 for anything else or more than an
-// int64 holds.
+// A length as decimal digits alone; -1 for anything else, -2 for more
+// than an int64 holds.
 int64 DecimalLength(const YString& value) {
     if (value.Length() == 0) return -1;
     int64 length = 0;
