@@ -3,7 +3,6 @@
 #include "core/YDateTime.h"
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
-#include "io/YXmlItem.h"
 
 namespace YSignedBinding {
 
@@ -38,11 +37,6 @@ YString AfterClock(const YString& what, const char* verb, const Time& time, int6
 }
 
 }  // namespace
-
-YString ProductOf(const YXmlItem& definition) {
-    const YString id = definition.GetAttribute(YString("id"), YString());
-    return id.Length() > 0 ? id : definition.GetAttribute(YString("name"), YString());
-}
 
 YString SigningFault(const YString& what, const Time& signing, const Time& expires, int64 now) {
     if (signing.at - now > kClockAllowance) return AfterClock(what, "was signed at", signing, now);

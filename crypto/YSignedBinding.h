@@ -3,11 +3,10 @@
 #include "core/YString.h"
 #include "core/YTypes.h"
 
-class YXmlItem;
-
 // What a maker's signature binds besides the bytes, judged alike wherever a
 // signed thing (the index of updates, a download's statement) is written or
-// read: the product by the name its definition gives it, and the times.
+// read: the times (the product by the name its definition gives it is the
+// setup's own, YInstallProductOf).
 // Nothing dated later than the clock is taken: a time that has not come
 // would hold every later one back (an index signed years ahead makes every
 // genuine one look older, a release dated years ahead hides every update).
@@ -17,10 +16,6 @@ namespace YSignedBinding {
 // are never set alike to the second, and an index signed a moment ago on
 // the maker's computer must be taken at once. Microseconds (5 minutes).
 constexpr int64 kClockAllowance = int64(5) * 60 * 1000000;
-
-// The product a setup definition or an installation state names: its
-// "id", or its "name" without one.
-YString ProductOf(const YXmlItem& definition);
 
 // A time as something signed names it: its text as written, and its
 // microseconds as YDateTime::ToMicroseconds counts them.

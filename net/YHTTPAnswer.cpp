@@ -9,54 +9,49 @@
 
 namespace {
 
-YString CutText(YHTTPAnswerCut::Why why, int64 bound, int64 announced, int64 arrived, int32 deadlineMs,
-                bool headerWhole) {
-    switch (why) {
-    case YHTTPAnswerCut::kAnnouncedPastBound:
-        return YFormat::Create(YTranslate("The server's answer announced {1} bytes, more than the {0} allowed for it: "
-                                          "it was not read."))
-            .ArgInt64(bound)
-            .ArgInt64(announced)
-            .GetResult();
-    case YHTTPAnswerCut::kSentPastBound:
-        return YFormat::Create(YTranslate("The server sent more than the {0} bytes allowed for its answer: {1} bytes "
-                                          "arrived before it was cut off."))
-            .ArgInt64(bound)
-            .ArgInt64(arrived)
-            .GetResult();
-    default:
-        break;
+// Each with the server's name as {0}.
+YString CutText(const YString& server, YHTTPAnswerCut::Why why, int64 bound, int64 announced, int64 arrived,
+                int32 deadlineMs, bool headerWhole) {
+    const char* words;
+    int64 first = bound, second = 0, third = 0;
+    if (why == YHTTPAnswerCut::kAnnouncedPastBound) {
+        words = "{0} announced an answer of {2} bytes, more than the {1} allowed for it: it was not read.";
+        second = announced;
+    } else if (why == YHTTPAnswerCut::kSentPastBound) {
+        words = "{0} sent more than the {1} bytes allowed for its answer: {2} bytes arrived before it was cut off.";
+        second = arrived;
+    } else {
+        first = deadlineMs;
+        second = arrived;
+        third = announced;
+        if (!headerWhole)
+            words = "{0} did not send its answer within {1} ms: the header of the answer was not complete, {2} bytes "
+                    "of it arrived.";
+        else if (announced >= 0)
+            words = "{0} did not send its answer within {1} ms: {2} of {3} bytes arrived.";
+        else
+            words = "{0} did not send its answer within {1} ms: {2} bytes arrived, and it did not say how many would "
+                    "come.";
     }
-    if (!headerWhole)
-        return YFormat::Create(YTranslate("The server did not send its answer within {0} ms: the header of the answer "
-                                          "was not complete, {1} bytes of it arrived."))
-            .ArgInt64(deadlineMs)
-            .ArgInt64(arrived)
-            .GetResult();
-    if (announced >= 0)
-        return YFormat::Create(YTranslate("The server did not send its answer within {0} ms: {1} of {2} bytes arrived."))
-            .ArgInt64(deadlineMs)
-            .ArgInt64(arrived)
-            .ArgInt64(announced)
-            .GetResult();
-    return YFormat::Create(YTranslate("The server did not send its answer within {0} ms: {1} bytes arrived, and it did "
-                                      "not say how many would come."))
-        .ArgInt64(deadlineMs)
-        .ArgInt64(arrived)
-        .GetResult();
+    return YFormat::Create(YTranslate(words)).Arg(server).ArgInt64(first).ArgInt64(second).ArgInt64(third).GetResult();
 }
 
 }  // namespace
 
 YHTTPAnswerCut::YHTTPAnswerCut(Why why, int64 bound, int64 announced, int64 arrived, int32 deadlineMs,
                                bool headerWhole)
-    : YException("", CutText(why, bound, announced, arrived, deadlineMs, headerWhole), kAnswerCutOff),
+    : YException("", CutText(YTranslate("The server"), why, bound, announced, arrived, deadlineMs, headerWhole),
+                 kAnswerCutOff),
       why_(why),
       bound_(bound),
       announced_(announced),
       arrived_(arrived),
       deadlineMs_(deadlineMs),
       headerWhole_(headerWhole) {}
+
+YString YHTTPAnswerCut::Words(const YString& server) const {
+    return CutText(server, why_, bound_, announced_, arrived_, deadlineMs_, headerWhole_);
+}
 
 YHTTPAnswer::YHTTPAnswer(YHTTPStream& http, int64 bound, int32 deadlineMs)
     : http_(http),
@@ -86,12 +81,7 @@ bool YHTTPAnswer::Execute(int32 redirects) {
         Cut(YHTTPAnswerCut::kLate, http_.GetReceived(), false);
     }
     headerWhole_ = true;
-    // A length that is no length says nothing of the answer's end.
-    bool named = false;
-    for (int32 i = 0; i < http_.GetReplyHeaders().count; ++i)
-        if (YString::CompareNoCase(http_.GetReplyHeaders()[i]->name, 0, YString("Content-length"), 0, 0x7FFFFFFF) == 0)
-            named = true;
-    announced_ = named && http_.GetSize() >= 0 ? http_.GetSize() : -1;
+    announced_ = http_.GetAnnounced();
     return success;
 }
 

@@ -9,8 +9,8 @@
 class YHTTPStream;
 
 // An answer cut off at its bound or its deadline (YHTTPAnswer), with what
-// the words about it need. Its message says it in general words; a road
-// that names its server says it in its own.
+// the words about it need. Its message names "The server"; a road that
+// names its server gives that name to Words.
 constexpr int32 kAnswerCutOff = 0x203;
 class YHTTPAnswerCut : public YException {
 public:
@@ -31,6 +31,9 @@ public:
     int64 Arrived() const { return arrived_; }
     int32 DeadlineMs() const { return deadlineMs_; }
     bool HeaderWhole() const { return headerWhole_; }
+    // The words of the cut-off, of the server named so ("The update
+    // server", translated).
+    YString Words(const YString& server) const;
 
 private:
     Why why_;
@@ -53,9 +56,10 @@ private:
 // sends beyond it is never read), or, where it announces none, once the
 // server closes. The deadline ends every wait, of the connection, the
 // header and the body, however the bytes trickle in. Each cut-off throws
-// YHTTPAnswerCut (code kAnswerCutOff); a broken connection, a refused one
-// and a cancel throw as the stream throws them. An answer that ends before
-// its announced length is whole ends there: its reader judges what came.
+// YHTTPAnswerCut (code kAnswerCutOff); a broken connection, a refused one,
+// a length that is no length (YAnnouncedLength) and a cancel throw as the
+// stream throws them. An answer that ends before its announced length is
+// whole ends there: its reader judges what came.
 class YHTTPAnswer : public YStream {
 public:
     // bound: the most bytes the body may have (negative: none).

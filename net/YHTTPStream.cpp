@@ -1,5 +1,6 @@
 #include "net/YHTTPStream.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/YException.h"
@@ -67,7 +68,62 @@ struct ReaderDetach {
     ~ReaderDetach() { YStreamReaderState::Reset(reader); }
 };
 
+// An announced length as the refusals quote it: a long one by its start.
+YString ShownLength(const YString& value) {
+    constexpr int32 kShown = 40;
+    if (value.Length() <= kShown) return value;
+    YString start = value.Mid(0, kShown);
+    start.AppendText("...");
+    return start;
+}
+
+[[noreturn]] void RefuseLength(const char* message, const YString& first, const YString& second) {
+    throw YException(
+        "", YFormat::Create(YTranslate(message)).Arg(ShownLength(first)).Arg(ShownLength(second)).GetResult(),
+        YException::kHttpHeaderMissing);
+}
+
+// A length as decimal digits alone; -1 for anything else, -2 for more
+// than an int64 holds.
+int64 DecimalLength(const YString& value) {
+    if (value.Length() == 0) return -1;
+    int64 length = 0;
+    for (int32 i = 0; i < value.Length(); ++i) {
+        const char16 c = value[i];
+        if (c < '0' || c > '9') return -1;
+        const int64 digit = c - '0';
+        if (length > (INT64_MAX - digit) / 10) return -2;
+        length = length * 10 + digit;
+    }
+    return length;
+}
+
 }  // namespace
+
+int64 YAnnouncedLength(const YNameValueList& headers) {
+    int64 announced = -1;
+    YString first;
+    for (int32 i = 0; i < headers.count; ++i) {
+        if (CompareNames(headers[i]->name, "Content-length") != 0) continue;
+        const YString& value = headers[i]->value;
+        const int64 length = DecimalLength(value);
+        if (length == -2)
+            RefuseLength("The server announced the length of its answer as \"{0}\", more bytes than can be read: "
+                         "the answer is refused.",
+                         value, value);
+        if (length < 0)
+            RefuseLength("The server announced the length of its answer as \"{0}\", which is no length (a length "
+                         "is decimal digits): the answer is refused.",
+                         value, value);
+        if (announced >= 0 && length != announced)
+            RefuseLength("The server announced two lengths of its answer, \"{0}\" and \"{1}\": the answer is "
+                         "refused.",
+                         first, value);
+        announced = length;
+        first = value;
+    }
+    return announced;
+}
 
 void YSplitURL(const YString& url, YString& host, YString& path, uint16& port) {
     YString rest = url;
@@ -189,7 +245,7 @@ void YHTTPStream::AddReplyHeader(const YString& name, const YString& value) {
 }
 
 int64 YHTTPStream::GetSize() {
-    return contentLength_;
+    return contentLength_ < 0 ? 0 : contentLength_;
 }
 
 void YHTTPStream::SendRequest() {
@@ -230,7 +286,7 @@ void YHTTPStream::ReadReplyHeader() {
     // The headers of earlier replies (along a redirect chain too) never
     // answer for this one.
     replyHeaders_.Clear();
-    contentLength_ = 0;
+    contentLength_ = -1;
 
     YString line;
     if (!reader_.ReadLine(line)) ThrowReplyError("Invalid HTTP reply header.");
@@ -250,8 +306,8 @@ void YHTTPStream::ReadReplyHeader() {
         name.Trim();
         value.Trim();
         AddReplyHeader(name, value);
-        if (CompareNames(name, "Content-length") == 0) contentLength_ = YString::ToInt64(value, 10);
     }
+    contentLength_ = YAnnouncedLength(replyHeaders_);
     if (replyHeaders_.count > 1)
         replyHeaders_.Sort(0, replyHeaders_.count - 1,
                            [](YNameValue* a, YNameValue* b) { return CompareNames(a->name, b->name); });

@@ -19,6 +19,13 @@ struct YNameValue {
 // Lists of pairs own their items.
 typedef YList<YNameValue, YItemType::Owned> YNameValueList;
 
+// The length a reply's headers announce ("Content-length", the name
+// compared without case), -1 where none does. One that is anything but
+// decimal digits, or more than a length can hold, and two that differ
+// throw (code kHttpHeaderMissing) naming what was announced: the reply
+// cannot be told whole. Equal ones are one.
+int64 YAnnouncedLength(const YNameValueList& headers);
+
 // Splits "scheme://host:port/path": the text up to the first "://" is
 // dropped unchecked, the path is "/" when none is given, the port 80 when
 // none (or 0) is given. A port beyond 65535 or below 0 throws code 2.
@@ -50,6 +57,8 @@ public:
     void AddRequestHeader(const YString& name, const YString& value);
     // Sends the request and reads the reply header; a 3xx reply is followed
     // while the budget lasts. True when the final status lies in 200..299.
+    // A reply whose announced length is no length throws
+    // (YAnnouncedLength).
     bool Execute(int32 redirects);
     // The value of a reply header (name compared without case); a missing
     // one throws "Requested HTTP header not found." (code 513).
@@ -58,6 +67,8 @@ public:
 
     // The reply's "Content-length", 0 when it has none.
     int64 GetSize() override;
+    // The same, -1 when it has none.
+    int64 GetAnnounced() const { return contentLength_; }
 
     int32 GetStatus() const { return status_; }
     const YString& GetStatusText() const { return statusText_; }
@@ -85,7 +96,7 @@ private:
     YString query_;
     uint16 port_ = 0;
     YMemoryStream body_;
-    int64 contentLength_ = 0;
+    int64 contentLength_ = -1;
     int32 status_ = -1;
     YString statusText_;
     int32 method_ = kGet;

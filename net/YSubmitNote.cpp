@@ -11,9 +11,8 @@
 
 namespace {
 
-[[noreturn]] void CutOff(const char* message, int64 first, int64 second) {
-    throw YException("", YFormat::Create(YTranslate(message)).ArgInt64(first).ArgInt64(second).GetResult(),
-                     kNoteCutOff);
+[[noreturn]] void CutOff(const YHTTPAnswerCut& cut) {
+    throw YException("", cut.Words(YTranslate("The note's server")), kNoteCutOff);
 }
 
 }  // namespace
@@ -49,20 +48,11 @@ void YSubmitNote(const YString& url, const YString& subject, const YString& key,
         reply.ReadAll(answer);
     } catch (const YHTTPAnswerCut& e) {
         if (cancel != nullptr && cancel->IsCancelled()) throw;
-        if (e.GetWhy() == YHTTPAnswerCut::kAnnouncedPastBound)
-            CutOff("The note's server announced an answer of {1} bytes, more than the {0} allowed for it: it was not "
-                   "read.",
-                   kNoteAnswerLimit, e.Announced());
-        if (e.GetWhy() == YHTTPAnswerCut::kSentPastBound)
-            CutOff("The note's server sent more than the {0} bytes allowed for its answer: {1} bytes arrived "
-                   "before it was cut off.",
-                   kNoteAnswerLimit, e.Arrived());
-        CutOff("The note's server did not answer within {0} ms: {1} bytes of its answer arrived.", whole, e.Arrived());
+        CutOff(e);
     } catch (const YException&) {
         // A connection that could not be made by the deadline is cut off by it too.
         if ((cancel != nullptr && cancel->IsCancelled()) || !reply.Late()) throw;
-        CutOff("The note's server did not answer within {0} ms: {1} bytes of its answer arrived.", whole,
-               reply.Arrived());
+        CutOff(YHTTPAnswerCut(YHTTPAnswerCut::kLate, kNoteAnswerLimit, -1, 0, whole, false));
     }
     const YString message = YStream::ReadAllAsText(answer, true);
     if (message.Length() > 0) throw YException("", message, YException::kGeneral);

@@ -20,6 +20,7 @@
 #include "io/YFile.h"
 #include "io/YMemoryStream.h"
 #include "io/YXmlItem.h"
+#include "setup/engine/YInstallVocabulary.h"
 #include "tools/YToolText.h"
 
 namespace YUpdateSigning {
@@ -129,7 +130,7 @@ bool DefinitionRelease(const std::string& bytes, std::string* product, std::stri
         return false;
     }
     if (YXmlItem::CompareNames(definition.Name(), YString("setup")) != 0) return false;
-    *product = YToolText::Utf8(YSignedBinding::ProductOf(definition));
+    *product = YToolText::Utf8(YInstallProductOf(definition));
     *release = YToolText::Utf8(definition.GetAttribute(YString("time"), YString()));
     return true;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/YException.h"
+#include "core/YFormat.h"
 #include "core/YTranslation.h"
 #include "editors/presets/YPresetFile.h"
 #include "editors/presets/YPresetManager.h"
@@ -151,11 +152,11 @@ void PostForm(YHTTPStream& http, const YString& address, const YNameValueList& f
     http.Post(host, path, &fields, port);
 }
 
-// An answer cut off at its bound or its deadline, named as such.
-[[noreturn]] void ThrowCutOff(const YHTTPAnswerCut& cut) {
+// An answer cut off at a bound or its deadline, named as such (why).
+[[noreturn]] void ThrowCutOff(const YString& why) {
     throw YException(YString(),
                      YString::Concat(YTranslate("Could not access the preset exchange server."),
-                                     YString::Concat(YString(" "), cut.Message())),
+                                     YString::Concat(YString(" "), why)),
                      kAnswerCutOff);
 }
 
@@ -209,7 +210,7 @@ void Receive(const YString& address, const YString& kind, YXmlItem& received, Pr
         YHexaStream hex(&answer);
         YStreamCopyAll(hex, bytes);
     } catch (const YHTTPAnswerCut& cut) {
-        ThrowCutOff(cut);
+        ThrowCutOff(cut.Message());
     }
     bytes.Seek(0, YStream::kBegin);
     // zlib first, the same bytes as plain XML when they are none.
@@ -248,8 +249,13 @@ void Send(const YString& address, const YString& kind, const YXmlItem& outgoing,
             length += n;
         }
     } catch (const YHTTPAnswerCut& cut) {
-        ThrowCutOff(cut);
+        ThrowCutOff(cut.Message());
     }
+    if (length == kLineBound && std::memchr(line, '\n', size_t(length)) == nullptr)
+        ThrowCutOff(YFormat::Create(YTranslate("The first line of its answer to the upload was longer than the {0} "
+                                               "bytes allowed for it: it was cut off there."))
+                        .ArgInt64(kLineBound)
+                        .GetResult());
     YMemoryStream head;
     head.Write(line, length);
     head.Seek(0, YStream::kBegin);

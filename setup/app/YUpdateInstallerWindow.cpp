@@ -28,7 +28,7 @@
 #include "setup/app/YSetupExitStatus.h"
 #include "setup/app/YSetupWizardMode.h"
 #include "setup/app/YSetupWindowParts.h"
-#include "setup/app/YWebDownloader.h"
+#include "setup/app/YTestWebTimes.h"
 #include "setup/engine/YSetupText.h"
 
 namespace {

@@ -24,7 +24,6 @@
 #include "crypto/YEd25519.h"
 #include "crypto/YMD5Stream.h"
 #include "crypto/YSHA256.h"
-#include "crypto/YSignedBinding.h"
 #include "crypto/YSignedDownload.h"
 #include "io/YDriveInfo.h"
 #include "io/YFile.h"
@@ -36,6 +35,8 @@
 #include "platform/YPersonsRun.h"
 #include "setup/app/YSetupApplication.h"
 #include "setup/app/YSetupExitStatus.h"
+#include "setup/app/YTestWebTimes.h"
+#include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YRunPrograms.h"
 #include "setup/engine/YSetupText.h"
 #include "setup/engine/YSetupFeedback.h"
@@ -164,21 +165,6 @@ bool SameText(const YString& a, const YString& b) {
 constexpr int64 kHashLineLimit = 4096;
 
 }  // namespace
-
-bool YReadTestWebTimes(YTestWebTimes* times) {
-    const char* text = YPlatform::TestHook("YLIB_TEST_WEB_TIMES");
-    if (text == nullptr) return false;
-    YTestWebTimes read;
-    // Three or four numbers and nothing after them.
-    int three = -1, four = -1;
-    std::sscanf(text, "%d,%d,%d%n,%d%n", &read.pause, &read.request, &read.range, &three, &read.answer, &four);
-    const size_t length = std::strlen(text);
-    if (four >= 0 ? size_t(four) != length : (three < 0 || size_t(three) != length)) return false;
-    if (four < 0) read.answer = 0;
-    if (read.pause < 0 || read.request <= 0 || read.range <= 0 || read.answer < 0) return false;
-    *times = read;
-    return true;
-}
 
 YWebDownloader::YWebDownloader(YXmlItem& information, YSetupFeedback& feedback)
     : information_(information), feedback_(feedback) {
@@ -334,7 +320,7 @@ void YWebDownloader::FetchSignedStatement() {
         const YString product = Utf8Text(statement.product);
         // The web installer's own definition names the product it installs.
         const YString own =
-            YSignedBinding::ProductOf(information_.Parent() != nullptr ? *information_.Parent() : information_);
+            YInstallProductOf(information_.Parent() != nullptr ? *information_.Parent() : information_);
         if (!SameText(product, own))
             FailSigned("The mirror \"{0}\" sent its maker's signed statement of \"{1}\" for the product \"{2}\", "
                        "not for this one (\"{3}\").",
@@ -390,10 +376,10 @@ void YWebDownloader::CheckRelease() {
     const YString release = definition.GetAttribute("time", YString());
     YDateTime carried;
     if (!YDateTime::ReadExact(release, &carried) || carried.ToMicroseconds() != statement_.releaseTime ||
-        !SameText(YSignedBinding::ProductOf(definition), Utf8Text(statement_.product)))
+        !SameText(YInstallProductOf(definition), Utf8Text(statement_.product)))
         FailSigned("The file \"{1}\" carries the release \"{2}\" of \"{3}\", not the one its maker's statement "
                    "names.",
-                   current_.host, localName_, release, YSignedBinding::ProductOf(definition));
+                   current_.host, localName_, release, YInstallProductOf(definition));
     CheckKeyMovesForward(definition);
     // Where it would install, and what that would do, is the wizard's to
     // judge.

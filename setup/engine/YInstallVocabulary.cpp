@@ -10,6 +10,11 @@ YString YSetupStateBackupName() { return YString("setup.state.backup"); }
 
 YString YSetupCopyName() { return YString("setup.app"); }
 
+YString YInstallProductOf(const YXmlItem& definition) {
+    const YString id = definition.GetAttribute(YString("id"), YString());
+    return id.Length() > 0 ? id : definition.GetAttribute(YString("name"), YString());
+}
+
 bool YIsInstallElement(const YXmlItem& item, const char* name) {
     return YXmlItem::CompareNames(item.Name(), YString(name)) == 0;
 }

@@ -22,6 +22,10 @@ YString YSetupStateBackupName();
 // "setup.app", the name of the installer's copy in the main folder.
 YString YSetupCopyName();
 
+// The product a setup definition or an installation state names: its
+// "id", or its "name" without one (what a maker's signature binds).
+YString YInstallProductOf(const YXmlItem& definition);
+
 // The element is named name.
 bool YIsInstallElement(const YXmlItem& item, const char* name);
 // The operation word is word.

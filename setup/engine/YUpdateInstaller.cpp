@@ -413,7 +413,7 @@ bool YUpdateInstaller::MakerKey(std::string* key) {
 }
 
 YString YUpdateInstaller::CheckIndexBinding() {
-    const YString product = YSignedBinding::ProductOf(stateDocument);
+    const YString product = YInstallProductOf(stateDocument);
     const YString named = indexDocument.GetAttribute(YString("product"), YString());
     if (!Same(named, product))
         Fail("The index of updates was signed for the product \"{0}\", not for this one (\"{1}\"). Nothing is "
@@ -546,43 +546,9 @@ void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output,
         }
     } catch (const YHTTPAnswerCut& e) {
         if (netCancel.IsCancelled()) cutOff();
-        YString message;
-        if (e.GetWhy() == YHTTPAnswerCut::kAnnouncedPastBound)
-            message = YFormat::Create(YTranslate(YString("The update server's answer is larger than the {0} bytes "
-                                                         "allowed for it: it announced {1} bytes. Nothing of it is "
-                                                         "used.")))
-                          .ArgInt64(limit)
-                          .ArgInt64(e.Announced())
-                          .GetResult();
-        else if (e.GetWhy() == YHTTPAnswerCut::kSentPastBound)
-            message = YFormat::Create(YTranslate(YString("The update server sent more than the {0} bytes allowed for "
-                                                         "its answer: {1} bytes arrived before it was cut off. Nothing "
-                                                         "of it is used.")))
-                          .ArgInt64(limit)
-                          .ArgInt64(e.Arrived())
-                          .GetResult();
-        else if (!e.HeaderWhole())
-            message = YFormat::Create(YTranslate(YString(
-                                          "The update server did not send its answer within {0} ms: the header of "
-                                          "the answer was not complete, {1} bytes of it arrived.")))
-                          .ArgInt64(requestDeadline)
-                          .ArgInt64(e.Arrived())
-                          .GetResult();
-        else if (e.Announced() > 0)
-            message = YFormat::Create(YTranslate(YString(
-                                          "The update server did not send its answer within {0} ms: {1} of {2} "
-                                          "bytes arrived.")))
-                          .ArgInt64(requestDeadline)
-                          .ArgInt64(e.Arrived())
-                          .ArgInt64(e.Announced())
-                          .GetResult();
-        else
-            message = YFormat::Create(YTranslate(YString(
-                                          "The update server did not send its answer within {0} ms: {1} bytes "
-                                          "arrived, and it did not say how many would come.")))
-                          .ArgInt64(requestDeadline)
-                          .ArgInt64(e.Arrived())
-                          .GetResult();
+        YString message = e.Words(YTranslate(YString("The update server")));
+        // Some of it arrived: none of that counts.
+        if (e.GetWhy() == YHTTPAnswerCut::kSentPastBound) message.Append(YTranslate(YString(" Nothing of it is used.")));
         throw YException(YString(), message, e.GetWhy() == YHTTPAnswerCut::kLate ? kTooLate : kOverLimit);
     } catch (const YException&) {
         if (netCancel.IsCancelled()) cutOff();

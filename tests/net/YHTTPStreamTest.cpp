@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -276,6 +277,50 @@ TEST(YHTTPStreamTest, BrokenRepliesThrow) {
         const Error e = Failure([&] { http.Execute(5); });
         EXPECT_EQ(c.code, e.code) << c.reply.bytes;
         EXPECT_EQ(c.message, e.message) << c.reply.bytes;
+    }
+}
+
+// A length is decimal digits and nothing else, and a reply announces one:
+// any other, or two that differ, refuses the reply, naming what it said.
+TEST(YHTTPStreamTest, AnAnnouncedLengthIsDecimalDigitsOrTheReplyIsRefused) {
+    const std::string huge = "92233720368547758070";
+    const struct {
+        const char* name;
+        std::string lengths;  // the header lines
+        int64 size;           // -1: refused with words
+        std::string words;
+    } cases[] = {
+        {"a plus sign", "Content-Length: +5\r\n", -1,
+         "The server announced the length of its answer as \"+5\", which is no length (a length is decimal digits): "
+         "the answer is refused."},
+        {"an exponent", "Content-Length: 1e12\r\n", -1, "as \"1e12\", which is no length"},
+        {"letters after digits", "content-length: 5abc\r\n", -1, "as \"5abc\", which is no length"},
+        {"nothing", "Content-Length:\r\n", -1, "as \"\", which is no length"},
+        {"a space inside", "Content-Length: 5 5\r\n", -1, "as \"5 5\", which is no length"},
+        {"two that differ", "Content-Length: 100\r\nContent-Length: 5\r\n", -1,
+         "The server announced two lengths of its answer, \"100\" and \"5\": the answer is refused."},
+        {"more than a length holds", "Content-Length: " + huge + "\r\n", -1,
+         "The server announced the length of its answer as \"" + huge +
+             "\", more bytes than can be read: the answer is refused."},
+        {"a long one, quoted by its start", "Content-Length: " + std::string(100, '9') + "\r\n", -1,
+         "as \"" + std::string(40, '9') + "...\", more bytes"},
+        {"two that are equal", "Content-Length: 5\r\nX-A: b\r\ncontent-length: 5\r\n", 5, ""},
+        {"the largest", "Content-Length: 9223372036854775807\r\n", INT64_MAX, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ytest::HttpServer server;
+        server.AddReply("HTTP/1.0 200 OK\r\n" + c.lengths + "\r\nhello");
+        YHTTPStream http;
+        http.Get("127.0.0.1", "/", nullptr, server.Port());
+        if (c.size >= 0) {
+            EXPECT_TRUE(http.Execute(0));
+            EXPECT_EQ(c.size, http.GetSize());
+            continue;
+        }
+        const Error e = Failure([&] { http.Execute(0); });
+        EXPECT_EQ(513, e.code);
+        EXPECT_NE(std::string::npos, e.message.find(c.words)) << e.message;
     }
 }
 

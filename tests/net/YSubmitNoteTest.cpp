@@ -204,9 +204,9 @@ TEST(YSubmitNoteTest, TheAnswerIsCappedAndTheExchangeBoundedAsAWhole) {
         {"endless header lines", ytest::HttpReply::Endless("HTTP/1.0 200 OK\n", "X-Fill: " + std::string(200, 'z') + "\n", 1 << 20),
          3600000, 513, "Invalid HTTP reply header line."},
         {"a byte every 20 ms", ytest::HttpReply::Endless(ok, "x", 1 << 20, 20), 300, kNoteCutOff,
-         "The note's server did not answer within 300 ms: ..."},
+         "The note's server did not send its answer within 300 ms: ..."},
         {"a header byte every 20 ms", ytest::HttpReply::Endless("HTTP/1.0 2", "0", 1 << 20, 20), 300, kNoteCutOff,
-         "The note's server did not answer within 300 ms: ..."},
+         "The note's server did not send its answer within 300 ms: ..."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -329,7 +329,9 @@ TEST_F(YPresetExchangeTest, TheServersAnswersAreBoundInSizeAndTime) {
          ytest::HttpReply::Endless(sendTaken, flood, 2048), YPresetManagerBase::kExchangeDeadline, "", true},
         {"a flood without a line end", ytest::HttpReply::Endless(received, "", 0),
          ytest::HttpReply::Endless(std::string(kOk) + "OK", flood, 2048), YPresetManagerBase::kExchangeDeadline,
-         unreachable, true},
+         unreachable + " The first line of its answer to the upload was longer than the 256 bytes allowed for it: it "
+                       "was cut off there.",
+         true},
         // Whole long before the deadline, which ends before the server
         // would close.
         {"the send's OK in two pieces", ytest::HttpReply::Endless(received, "", 0), inTwoPieces(kOk), 10000, "",
@@ -339,7 +341,7 @@ TEST_F(YPresetExchangeTest, TheServersAnswersAreBoundInSizeAndTime) {
         {"presets announced past their bound", ytest::HttpReply::Endless("HTTP/1.0 200 OK\r\nContent-Length: "
                                                                          "1000000000000\r\n\r\n", flood, 2048),
          ytest::HttpReply::Endless(sendTaken, "", 0), YPresetManagerBase::kExchangeDeadline,
-         unreachable + " The server's answer announced 1000000000000 bytes, more than the 33554432 allowed for it: "
+         unreachable + " The server announced an answer of 1000000000000 bytes, more than the 33554432 allowed for it: "
                        "it was not read.",
          true},
         {"the send's answer trickles", ytest::HttpReply::Endless(received, "", 0), trickled(sendTaken), 1000, late,

@@ -353,7 +353,7 @@ TEST_F(YProductFolderRunTest, ANoteServerThatFloodsOrTricklesHoldsNoUninstallati
          cut + "The note's server sent more than the 4096 bytes allowed for its answer: 4097 bytes arrived before it "
                "was cut off. The uninstallation goes on without it."},
         // A byte every 50 ms for a minute at least, past the deadline.
-        {"a trickle", ytest::HttpReply::Endless(ok, "x", 1200, 50), cut + "The note's server did not answer within 10000 ms: "},
+        {"a trickle", ytest::HttpReply::Endless(ok, "x", 1200, 50), cut + "The note's server did not send its answer within 10000 ms: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -480,8 +480,8 @@ TEST_F(YProgramRightsRunTest, APersonsProductWhoseDefinitionNamesNoKeyTakesItsUp
     } cases[] = {
         {"a mebibyte past its size", package + std::string(1 << 20, 'x'), kSetupFailed, installed,
          "Error: The package of Sample Product 1.1 is larger than its entry in the index of updates names. The "
-         "update server's answer is larger than the 2048 bytes allowed for it: it announced 1050624 bytes. Nothing "
-         "of it is used. Nothing is installed.\n"},
+         "update server announced an answer of 1050624 bytes, more than the 2048 allowed for it: it was not read. "
+         "Nothing is installed.\n"},
         {"as built", package, kSetupDone,
          ytest::ReadFile(std::string(YSAMPLE_DEFINITION_DIR) + "/../updates/payload/1.2/readme.txt"), ""},
     };
@@ -690,7 +690,7 @@ TEST_F(YProgramRightsRunTest, TheAdministratorsUpdatesTakeOnlyWhatTheMakerSigned
          "2026-03-01 12:00:00.000", false},
         {"1.2's package and more", {{ytest::TempDir() + "/longer.dat", "sample-1.2.dat"}}, {},
          "The package of Sample Product 1.2 is larger than its signed entry names, so it is not the one its maker "
-         "signed for it. The update server's answer is larger than the 20480 bytes allowed for it",
+         "signed for it. The update server announced an answer of ",
          "2026-03-01 12:00:00.000", false},
         {"the genuine 1.2", {}, {}, "", "2026-04-01 12:00:00.000", false},
         {"1.1's signed package under the package entry", {{"sample-1.1.dat", "sample-sounds.dat"}}, {},

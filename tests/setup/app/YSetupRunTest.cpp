@@ -1366,8 +1366,8 @@ TEST(YSetupRunTest, AnUpdateServersSignatureThatFloodsOrTricklesIsCutOffAndNamed
                            "<setup><files><file name=\"fix.txt\" op=\"create\" src=\"fix.txt\"/></files></setup>");
     const std::string package = ytest::ReadFile(ytest::TempDir() + "/package.dat");
     const std::string cut = " was cut off, so it is not shown to come from the product's maker: ";
-    const std::string bound = "The update server's answer is larger than the 64 bytes allowed for it: it announced "
-                              "1000000000000 bytes. Nothing of it is used. Nothing is installed.\n";
+    const std::string bound = "The update server announced an answer of 1000000000000 bytes, more than the 64 "
+                              "allowed for it: it was not read. Nothing is installed.\n";
     const std::string late = "The update server did not send its answer within 5000 ms: ";
     const std::string index = "Error: The update server's answer for the signature of the index of updates";
     const std::string fix = "Error: The update server's answer for the signature of Fix";

@@ -368,8 +368,8 @@ TEST(YUpdateInstallerTest, WhereTheDefinitionNamesAKeyTheIndexIsReadOnlyWithItsM
         {"a signature one byte short", KeyAttribute(), index, Ok(ytest::Signature(index).substr(1)), kNotSignature},
         {"an empty signature", KeyAttribute(), index, Ok(""), kNotSignature},
         {"a reply far longer than a signature", KeyAttribute(), index, Ok(std::string(1 << 20, 's')),
-         "was cut off, so it is not shown to come from the product's maker: The update server's answer is larger "
-         "than the 64 bytes allowed for it: it announced 1048576 bytes."},
+         "was cut off, so it is not shown to come from the product's maker: The update server announced an answer of "
+         "1048576 bytes, more than the 64 allowed for it: it was not read."},
         {"a key that is no key", R"( updatekey="not a key")", index, Ok(ytest::Signature(index)),
          "names its maker's key (\"updatekey\") in a form that is not one"},
         // The neutral point: R the neutral point and S zero hold over any bytes.
@@ -585,6 +585,33 @@ TEST(YUpdateInstallerTest, DownloadCopiesTheWholeBodyAndFollowsRedirections) {
     EXPECT_EQ(kDownload, MessageOf([&] { installer.DownloadFromServer(YString("op=getindex"), none); }));
     EXPECT_EQ(0, none.GetLength());
     EXPECT_EQ(7u, RequestLines(server).size());
+}
+
+// An answer whose announced length is no length cannot be told whole: it
+// is refused, naming what was announced, and nothing of it is kept.
+TEST(YUpdateInstallerTest, AnAnswerWhoseLengthIsNoLengthIsRefused) {
+    WriteState(R"(updateaddress="127.0.0.1/p")");
+    ScriptedFeedback feedback;
+    Installer installer(feedback);
+    installer.FindServerAddress();
+    const struct {
+        const char* lengths;
+        const char* words;
+    } cases[] = {
+        {"Content-Length: +5\r\n", "The server announced the length of its answer as \"+5\", which is no length"},
+        {"Content-Length: 100\r\nContent-Length: 5\r\n",
+         "The server announced two lengths of its answer, \"100\" and \"5\": the answer is refused."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lengths);
+        HttpServer server;
+        server.AddReply(std::string("HTTP/1.0 200 OK\r\n") + c.lengths + "\r\n<index>");
+        installer.serverPort = server.Port();
+        YMemoryStream out;
+        EXPECT_THAT(MessageOf([&] { installer.DownloadFromServer(YString("op=getindex"), out); }),
+                    testing::HasSubstr(c.words));
+        EXPECT_EQ(0, out.GetLength());
+    }
 }
 
 namespace {
@@ -1052,7 +1079,7 @@ TEST(YUpdateInstallerTest, AnAnswerLongerThanItsBoundIsCutOffInBoundedMemory) {
     } cases[] = {
         {"an index that announces 1 GiB",
          {Endless("HTTP/1.0 200 OK\r\nContent-Length: " + gib + "\r\n\r\n", piece, 0)},
-         "larger than the " + limit + " bytes allowed for it: it announced " + gib + " bytes.",
+         "announced an answer of " + gib + " bytes, more than the " + limit + " allowed for it: it was not read.",
          1},
         {"an index of endless bytes without a length",
          {Endless("HTTP/1.0 200 OK\r\n\r\n<index>", piece, 0)},
@@ -1379,8 +1406,9 @@ TEST(YUpdateInstallerTest, WithAdministratorRightsOnlyAnUpdateItsMakerSignedIsIn
              "is installed.",
          1},
         {"a larger package announced", KeyAttribute(), true, {Ok(one + std::string(1 << 20, 'x'))},
-         "is larger than the " + size + " bytes allowed for it: it announced " + std::to_string(one.size() + (1 << 20)) +
-             " bytes.", 1},
+         "announced an answer of " + std::to_string(one.size() + (1 << 20)) + " bytes, more than the " + size +
+             " allowed for it: it was not read.",
+         1},
         {"an entry without digest", KeyAttribute(), true, {Ok(one), Ok(ytest::Signature(one))}, noBinding, 0,
          entry + " size=\"" + size + "\"/></index>"},
         {"an entry without size", KeyAttribute(), true, {Ok(one), Ok(ytest::Signature(one))}, noBinding, 0,
@@ -1392,8 +1420,8 @@ TEST(YUpdateInstallerTest, WithAdministratorRightsOnlyAnUpdateItsMakerSignedIsIn
         {"the signature of the index", KeyAttribute(), true, {Ok(one), Ok(ytest::Signature(index))}, kNotHeld, 2},
         {"a signature one byte long", KeyAttribute(), true, {Ok(one), Ok(ytest::Signature(one) + "x")},
          "The update server's answer for the signature of One was cut off, so it is not shown to come from the "
-         "product's maker: The update server's answer is larger than the 64 bytes allowed for it: it announced 65 "
-         "bytes.",
+         "product's maker: The update server announced an answer of 65 bytes, more than the 64 allowed for it: it "
+         "was not read.",
          2},
         {"an empty signature", KeyAttribute(), true, {Ok(one), Ok("")}, kNotSignature, 2},
         // Last: it changes the product.
