@@ -63,7 +63,9 @@ YString DatedAfterSigningFault(const YString& item, const Time& dated, const YSt
 }
 
 YString DatedAfterClockFault(const YString& item, const Time& dated, int64 now) {
-    return dated.at - now > kClockAllowance ? AfterClock(item, "is dated", dated, now) : YString();
+    return HasCome(dated.at, now) ? YString() : AfterClock(item, "is dated", dated, now);
 }
+
+bool HasCome(int64 at, int64 now) { return at - now <= kClockAllowance; }
 
 }  // namespace YSignedBinding

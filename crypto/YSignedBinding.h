@@ -36,5 +36,8 @@ YString DatedAfterSigningFault(const YString& item, const Time& dated, const YSt
 // An item of something signed without a signing time dated more than
 // kClockAllowance after now.
 YString DatedAfterClockFault(const YString& item, const Time& dated, int64 now);
+// The time at (microseconds) lies no more than kClockAllowance after now:
+// only such a time counts for anything.
+bool HasCome(int64 at, int64 now);
 
 }  // namespace YSignedBinding

@@ -118,6 +118,23 @@ void MoveFolder(const YString& from, int32 systemFolder, YSetupFeedback& feedbac
     }
 }
 
+// The run has the administrator's rights, and is not told to count as a
+// person's.
+bool AdministratorsRun() { return YActsWithAdministratorRights() && YPlatform::RunsAsRoot(); }
+
+// With administrator rights a local bundle dated ahead of the clock installs
+// nothing: its date would count for the product's key and hide its updates.
+// Its release is its update's where it carries one; a web installer
+// installs nothing of its own.
+void RefuseLocalReleaseAhead(YXmlItem& definition) {
+    if (!AdministratorsRun() || definition.HasSubItem(YString("downloadinformation"))) return;
+    const YString name = definition.GetAttribute(YString("name"), YString());
+    YXmlItem* update = definition.HasSubItem(YString("updateinformation"))
+                           ? definition.GetRequiredSubItem(YString("updateinformation"))
+                           : &definition;
+    YRefuseReleaseAhead(name, update->GetAttribute(YString("time"), YString()));
+}
+
 }  // namespace
 
 bool YNobodySeesWindows(YSetupFeedback& feedback) { return dynamic_cast<YSetupConsoleFeedback*>(&feedback) != nullptr; }
@@ -306,6 +323,7 @@ int32 YSetupApplication::RunModes() {
         try {
             LoadSetupDefinition();
             YSetupDefinition::CheckPathMacros(definition_);
+            RefuseLocalReleaseAhead(definition_);
         } catch (YException& e) {
             Feedback().ShowError(e.Message(), YSetupFeedback::kNoParent);
             CloseWindows();
@@ -523,7 +541,7 @@ bool YSetupApplication::DownloadInstaller(YSetupFeedback& feedback, int32* statu
         // Administrator rights download only what the maker signed.
         std::string key;
         YWebDownloader::MakerKeyOf(definition_, &key);
-        const bool administratorRights = YActsWithAdministratorRights() && YPlatform::RunsAsRoot();
+        const bool administratorRights = AdministratorsRun();
         downloader.SetMakerKey(key, administratorRights);
         downloader.SetJudge(&YJudgeDownloadedDefinition);
         const YWebDownloader::Outcome outcome = downloader.Run();

@@ -16,6 +16,7 @@
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
 #include "core/YSharedBuffer.h"
+#include "crypto/YSignedBinding.h"
 #include "io/YFile.h"
 #include "io/YFileSupport.h"
 #include "io/YMemoryStream.h"
@@ -284,6 +285,9 @@ void YRefuseOlderRelease(const YString& name, const YString& release, const YStr
                              .Arg(release)
                              .GetResult(),
                          YException::kInvalidArgument);
+    // A release installed ahead of the clock counts for nothing: it would
+    // make every genuine one look older until its date.
+    if (!YSignedBinding::HasCome(installedTime.ToMicroseconds(), YDateTime::NowMicroseconds())) return;
     if (YDateTime::ReadExact(release, &releaseTime) && releaseTime.ToMicroseconds() >= installedTime.ToMicroseconds())
         return;
     throw YException("",
@@ -297,6 +301,19 @@ void YRefuseOlderRelease(const YString& name, const YString& release, const YStr
                          .Arg(mainFolder)
                          .GetResult(),
                      YException::kInvalidArgument);
+}
+
+void YRefuseReleaseAhead(const YString& name, const YString& release) {
+    YDateTime releaseTime;
+    if (!YDateTime::ReadExact(release, &releaseTime)) return;
+    const YString fault = YSignedBinding::DatedAfterClockFault(
+        YFormat::Create(YTranslate("The release of {0} that this installer carries")).Arg(name).GetResult(),
+        {release, releaseTime.ToMicroseconds()}, YDateTime::NowMicroseconds());
+    if (fault.Length() == 0) return;
+    YString text = fault;
+    text.Append(YTranslate(" An installer with administrator rights installs no release whose time has not come. "
+                           "Nothing is installed."));
+    throw YException("", text, YException::kInvalidArgument);
 }
 
 namespace {
@@ -333,28 +350,39 @@ YKeepUpdateRecord::YKeepUpdateRecord(YXmlItem& root, const YString& mainFolder) 
     }
     // The newest release the product has had: the installed one, or one
     // installed before an older release was put over it. Where either is
-    // no time, no release is shown to be later.
+    // no time, no release is shown to be later. A release dated ahead of
+    // the clock counts for nothing: it would hold the key, and every
+    // genuine release after it, back until its date.
+    const int64 now = YDateTime::NowMicroseconds();
     YDateTime installedTime, recordTime, ownTime;
     YString installedText, recordText;
     const bool recorded = state.HasAttribute(newest);
-    const bool known = ExactAttributeTime(state, "time", &installedTime, &installedText) &&
-                       (!recorded || ExactAttributeTime(state, kNewestRelease, &recordTime, &recordText));
-    const bool recordNewer = recorded && known && recordTime.ToMicroseconds() > installedTime.ToMicroseconds();
+    const bool installedKnown = ExactAttributeTime(state, "time", &installedTime, &installedText);
+    const bool recordKnown = recorded && ExactAttributeTime(state, kNewestRelease, &recordTime, &recordText);
+    const bool known = installedKnown && (!recorded || recordKnown);
+    const bool installedCounts = installedKnown && YSignedBinding::HasCome(installedTime.ToMicroseconds(), now);
+    const bool recordCounts = recordKnown && YSignedBinding::HasCome(recordTime.ToMicroseconds(), now);
+    const bool recordNewer =
+        recordCounts && (!installedCounts || recordTime.ToMicroseconds() > installedTime.ToMicroseconds());
+    const bool anyNewest = installedCounts || recordCounts;
     const int64 newestTime = recordNewer ? recordTime.ToMicroseconds() : installedTime.ToMicroseconds();
-    const bool ownKnown = ExactAttributeTime(root_, "time", &ownTime);
+    const bool ownCounts = ExactAttributeTime(root_, "time", &ownTime) &&
+                           YSignedBinding::HasCome(ownTime.ToMicroseconds(), now);
     // The key the product's updates are checked with changes only with a
     // release shown later than every one it has had: an older or the same
     // release, or one whose time cannot be compared, keeps it, so that no
     // kept older installer hands the updates back to a key its maker left.
-    const bool later = known && ownKnown && ownTime.ToMicroseconds() > newestTime;
+    const bool later = known && ownCounts && (!anyNewest || ownTime.ToMicroseconds() > newestTime);
     if (state.HasAttribute(key) && (!hadKey_ || !later)) root_.SetAttribute(key, state.GetCachedAttribute());
     // An older release over a newer one: the newer is remembered for the
     // next installation's judgement; a record that is no time stays as it
-    // is, as the index record does.
-    if (recorded && !known)
-        root_.SetAttribute(newest, state.GetAttribute(newest, YString()));
-    else if (known && (!ownKnown || ownTime.ToMicroseconds() < newestTime))
+    // is, as the index record does, and so does one beside an installed
+    // release that is no time.
+    if (recorded && (!recordKnown || !installedKnown)) {
+        if (!recordKnown || recordCounts) root_.SetAttribute(newest, state.GetAttribute(newest, YString()));
+    } else if (installedKnown && anyNewest && (!ownCounts || ownTime.ToMicroseconds() < newestTime)) {
         root_.SetAttribute(newest, recordNewer ? recordText : installedText);
+    }
 }
 
 YKeepUpdateRecord::~YKeepUpdateRecord() {

@@ -32,13 +32,23 @@ void YCheckMainFolderFree(const YXmlItem& definition, const YString& mainFolder)
 // later release: throws, naming both releases and the folder, also where
 // the installed release is no time of the index writer's form. Nothing
 // else is judged: another product, or none, is YCheckMainFolderFree's.
+// An installed release dated later than the clock (beyond
+// YSignedBinding::kClockAllowance) counts for nothing: it holds no release
+// back.
 void YRefuseOlderRelease(const YString& name, const YString& release, const YString& mainFolder);
+// Refuses a release (a definition's "time") of the product called name
+// dated later than the clock beyond YSignedBinding::kClockAllowance: throws,
+// naming both times and that nothing is installed. A release that is no
+// time is not judged here.
+void YRefuseReleaseAhead(const YString& name, const YString& release);
 // The definition's "updateindexsigned" and "updatekey" made no lower than
 // the state in mainFolder keeps for as long as the object lives: the newer
 // of the two index times, and the installed key unless the definition
 // names one and its release "time" is shown later than every release the
 // product has had (the installed one, and kNewestRelease where the state
-// names it; a time in another form shows nothing), so that installing over
+// names it; a time in another form shows nothing; a release dated later
+// than the clock beyond YSignedBinding::kClockAllowance, the definition's
+// too, counts for nothing and is never recorded), so that installing over
 // the product never takes back what its updates accepted, and no older or
 // equal release changes the key they are checked with. Where the product
 // has had a later release than the definition's, kNewestRelease names it

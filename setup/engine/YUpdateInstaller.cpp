@@ -378,17 +378,24 @@ bool YUpdateInstaller::LoadUpdateIndex() {
                  updateList[i - 1]->GetAttribute(YString("name"), YString()),
                  updateList[i]->GetAttribute(YString("name"), YString()));
 
-    if (updateList.count > 0 || packageList.count > 0) return true;
     // A release recorded ahead of the clock (from an entry dated so, taken
     // before that was refused) hides every genuine update: "No updates"
-    // would never end.
+    // would never end, and a package still offered says nothing of them.
+    const bool offered = updateList.count > 0 || packageList.count > 0;
     const YString ahead = YSignedBinding::DatedAfterClockFault(
         YTranslate(YString("The release installed (the state's \"time\")")),
         TimeOf(stateDocument, "time", installedTime), YDateTime::NowMicroseconds());
-    if (ahead.Length() > 0)
-        Fail("{0} No update dated before it is offered. To mend it, install the product's current release over it "
-             "with the product's own installer, or uninstall the product and install it again.",
-             ahead);
+    if (ahead.Length() > 0) {
+        const YString hidden =
+            YFormat::Create(YTranslate(YString("{0} No update dated before it is offered. To mend it, install the "
+                                               "product's current release over it with the product's own installer, "
+                                               "or uninstall the product and install it again.")))
+                .Arg(ahead)
+                .GetResult();
+        if (!offered) throw YException(YString(), hidden, 0);
+        feedback_.ShowInformation(hidden, YSetupFeedback::kOverWindow, false);
+    }
+    if (offered) return true;
     feedback_.ShowInformation(YTranslate(YString("No updates or packages are available at the moment.")),
                               YSetupFeedback::kOverWindow, false);
     return false;
@@ -477,7 +484,10 @@ bool YUpdateInstaller::PackageInstalledSince(const YXmlItem& item) {
         const YXmlItem& record = *stateDocument.Child(k);
         if (!YIsInstallElement(record, "package") || !Same(record.GetAttribute(YString("name"), YString()), name))
             continue;
-        if (ExactTime(record, "time", kState).ToMicroseconds() >= time.ToMicroseconds())
+        // A record dated ahead of the clock counts for nothing: it would
+        // hide the package until its date.
+        const int64 recorded = ExactTime(record, "time", kState).ToMicroseconds();
+        if (recorded >= time.ToMicroseconds() && YSignedBinding::HasCome(recorded, YDateTime::NowMicroseconds()))
             return true;
     }
     return false;
@@ -697,7 +707,10 @@ bool YUpdateInstaller::InstallUpdate(YXmlItem& item, YStream& packageStream) {
     const bool isPackage = Number(item, "package") != 0;
     if (!isPackage) {
         const YDateTime time = ExactTime(item, "time", kEntry);
-        if (time.ToMicroseconds() <= installedTime.ToMicroseconds()) Fail("This update is already installed.");
+        // A release installed ahead of the clock holds none back.
+        if (time.ToMicroseconds() <= installedTime.ToMicroseconds() &&
+            YSignedBinding::HasCome(installedTime.ToMicroseconds(), YDateTime::NowMicroseconds()))
+            Fail("This update is already installed.");
     }
     const YString name = item.GetRequiredAttribute(YString("name"));
     if (progress != nullptr)

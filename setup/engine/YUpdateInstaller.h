@@ -55,7 +55,10 @@ class YSetupFeedback;
 // lies later than the clock, the words naming how to mend it. An unsigned
 // index with an entry dated later than the clock is refused too, and where
 // nothing is offered while the installed release lies later than the
-// clock, the words say so and how to mend it instead of "No updates". Each entry names its package's exact
+// clock, the words say so and how to mend it instead of "No updates"; where
+// a package is still offered, they come in a box before the offer. A
+// package record or installed release dated so holds nothing back. Each
+// entry names its package's exact
 // "size" in bytes and its SHA-256 digest ("sha256", 64 hexadecimal
 // digits): no more than that size is read, and a package that differs is
 // refused, naming the entry, before anything else is done with it. A

@@ -1083,7 +1083,9 @@ TEST(YSetupRunTest, AHeadlessRunWhoseScriptEndedWhileABoxWaitsEndsWithStatus3) {
     ytest::BuildDefinition(wizard.Path() + "/Contents/Resources/setup.dat",
                            "<setup name=\"Product\" time=\"2026-01-01 00:00:00.0\">"
                            "<directory id=\"main\" name=\"M\" default=\"{programfiles}/Product\"/></setup>");
-    const Outcome installed = wizard.Run({"root"}, "direct");
+    // A clock after both releases: neither is dated ahead of it.
+    const std::string clock = ytest::AbsoluteTimeHook("2030-06-01 00:00:00");
+    const Outcome installed = wizard.Run({"root"}, "direct", "", {clock});
     ASSERT_EQ(0, installed.status) << installed.output;
     ASSERT_TRUE(fs::exists(product + "/setup.state")) << installed.output;
     // The program it runs is missing: the update fails and says so in a box.
@@ -1092,7 +1094,7 @@ TEST(YSetupRunTest, AHeadlessRunWhoseScriptEndedWhileABoxWaitsEndsWithStatus3) {
                   "<directory defaultmac=\"{programfiles}/Product\"/>");
     const std::string script = ytest::TempDir() + "/update.ysc";
     ytest::WriteFile(script, "wait-window updateinstaller\nclick updateinstaller_Process\n");
-    const Outcome outcome = update.Run({"root"}, "direct", "", {"YLIB_WS_SCRIPT=" + script}, 0, true);
+    const Outcome outcome = update.Run({"root"}, "direct", "", {"YLIB_WS_SCRIPT=" + script, clock}, 0, true);
     EXPECT_EQ(3, outcome.status) << outcome.output;
     EXPECT_NE(std::string::npos, outcome.output.find("The windows waited for input that never came"))
         << outcome.output;

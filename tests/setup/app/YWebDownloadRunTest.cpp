@@ -24,6 +24,7 @@
 #include "crypto/YSHA256.h"
 #include "crypto/YSignedDownload.h"
 #include "io/YXmlItem.h"
+#include "setup/app/YSetupExitStatus.h"
 #include "tests/setup/app/YCommandRun.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
 #include "tests/support/YMakerKey.h"
@@ -1063,11 +1064,20 @@ TEST(YWebDownloadRunTest, AFirstInstallationTakesNoReleaseThatNamesNoKeyOfItsMak
 // keeps of the updates it accepted: the index last installed from, and the
 // maker's key. A key changes only with a release later than every one the
 // product has had, so a kept older bundle, installed once or on the way to
-// a later one, never hands its updates back to a key its maker left.
+// a later one, never hands its updates back to a key its maker left. With
+// administrator rights a bundle dated ahead of the clock is refused before
+// its wizard, naming both times, and the state stays as it was.
 TEST(YWebDownloadRunTest, ALocalBundleKeepsTheUpdateRecordAndOnlyANewerReleaseChangesTheKey) {
     const std::string product = ytest::RootDir() + "/Applications/Product";
     const std::string early = "2025-11-01 00:00:00.000", middle = "2026-01-15 10:00:00.000",
-                      late = "2026-04-01 12:00:00.000";
+                      late = "2026-04-01 12:00:00.000", ahead = "2031-01-01 00:00:00.000";
+    const std::string clock = "2026-06-01 12:00:00";
+    const std::string refusedAhead =
+        "Error: The release of Product that this installer carries is dated " + ahead +
+        " UTC, more than 5 minutes after this computer's clock (" + clock +
+        " UTC): that time has not come yet, so it is not taken. If this computer's clock is behind, set it right "
+        "and try again. An installer with administrator rights installs no release whose time has not come. "
+        "Nothing is installed.\n";
     // The key the maker left, and the one it moved to.
     const std::string left = ytest::MakerKeyText(ytest::OtherMakerSecret()), maker = MakerKey();
     struct Release {
@@ -1086,12 +1096,15 @@ TEST(YWebDownloadRunTest, ALocalBundleKeepsTheUpdateRecordAndOnlyANewerReleaseCh
          maker},
         {"a newer release naming the key its maker moved to", {{middle, left}, {late, maker}}, maker},
         {"a newer release naming no key", {{middle, left}, {late, ""}}, left},
+        {"a release dated ahead, the current one over it, then a newer one naming the key its maker moved to",
+         {{middle, left}, {ahead, left}, {middle, left}, {late, maker}},
+         maker},
     };
-    const std::string script = ytest::TempDir() + "/wizard.ysc";
+    const std::string script = ytest::TempDir() + "/wizard.ysc", box = ytest::TempDir() + "/box.ysc";
     ytest::WriteFile(script,
                      "wait-window YSetupWindow\nwait-shown YSetupWindow_components\nclick YSetupWindow_Buttons_Next\n"
                      "wait-shown YSetupWindow_onsuccess messagebox\nclick YSetupWindow_Buttons_Exit\n");
-    const std::vector<std::string> scripted{"YLIB_WS_SCRIPT=" + script, "YLIB_WS_SCRIPT_WAIT=300"};
+    ytest::WriteFile(box, "wait-window messagebox\nkey Return\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(ytest::RootDir() + "/Applications");
@@ -1106,8 +1119,18 @@ TEST(YWebDownloadRunTest, ALocalBundleKeepsTheUpdateRecordAndOnlyANewerReleaseCh
                     "><directory id=\"main\" name=\"M\" default=\"{programfiles}/Product\"/><files name=\"Core\" "
                     "required=\"1\" destination=\"{main}\"><file name=\"app.bin\" op=\"create\" src=\"app.bin\"/>"
                     "</files><onsuccess><info type=\"success\"/></onsuccess></setup>");
+            const std::string before = i > 0 ? ytest::ReadFile(product + "/setup.state") : std::string();
+            // The administrator's run refuses a release dated ahead.
+            const bool refused = r.time == ahead;
             WebBundle run({program, folder}, true);
-            run.Run("", scripted);
+            const std::string output = run.Run(
+                "", {"YLIB_WS_SCRIPT=" + (refused ? box : script), "YLIB_WS_SCRIPT_WAIT=300", ytest::AbsoluteTimeHook(clock)});
+            if (refused) {
+                EXPECT_EQ(run.Status(), kSetupRefused) << output << run.Errors();
+                EXPECT_TRUE(Has(output, refusedAhead)) << output;
+                EXPECT_EQ(ytest::ReadFile(product + "/setup.state"), before);
+                continue;
+            }
             ASSERT_EQ(run.Status(), 0) << run.Errors();
             if (i > 0) continue;
             // As after an update from the maker's signed index.

@@ -1,7 +1,11 @@
 #include "setup/engine/YInstallThread.h"
 
+#include <string>
+
+#include "platform/YClock.h"
 #include "tests/setup/engine/YFailingProgress.h"
 #include "tests/setup/engine/YInstallationFixture.h"
+#include "tests/support/YTestSupport.h"
 
 using namespace enginetest;
 
@@ -155,48 +159,76 @@ TEST(YInstallThreadTest, InstallingAgainKeepsThePackagesTheEarlierStateLists) {
     }
 }
 
+// The clock of the update record's judgement: after every release the
+// table names but the one years ahead.
+double ClockOfTheUpdateRecord() { return ytest::AbsoluteSeconds("2026-06-01 12:00:00"); }
+
 // Installing over the product never takes back what its state keeps of the
 // updates it accepted: the index it last installed from stays the newest
 // one, and its maker's key stays where the release installed names none. A
 // definition from the network with administrator rights installs no older
-// release over a newer one, and leaves the state as it was.
+// release over a newer one, and leaves the state as it was. An older release
+// over a newer one records the newer as the newest the product has had; a
+// release dated ahead of the clock, installed or recorded or installed now,
+// counts for nothing: it keeps no key, is never recorded, and makes no
+// release that has come look older.
 TEST(YInstallThreadTest, InstallingOverNeverLowersTheUpdateRecord) {
+    YPlatform::SetAbsoluteTimeSource(&ClockOfTheUpdateRecord);
+    const struct ClockBack {
+        ~ClockBack() { YPlatform::SetAbsoluteTimeSource(nullptr); }
+    } clockBack;
     const std::string main = ytest::RootDir() + "/Applications/Product";
     const std::string key = std::string(64, 'a'), ownKey = std::string(64, 'b');
     const std::string newer = "2026-04-01 12:00:00.000", older = "2026-01-15 10:00:00.000";
+    const std::string latest = "2026-05-01 00:00:00.000", ahead = "2031-01-01 00:00:00.000";
     const std::string accepted = "2026-04-01 12:00:00.5";
     const struct {
         const char* name;
-        std::string installedTime;  // the state's release
-        std::string installedIndex; // its "updateindexsigned"
-        std::string attributes;     // of the definition installed over it
+        std::string installedTime;    // the state's release
+        std::string installedNewest;  // its "newestrelease" (none: empty)
+        std::string installedIndex;   // its "updateindexsigned"
+        std::string attributes;       // of the definition installed over it
         bool fromNetwork;
-        std::string error;          // empty: installed
-        std::string time, index, updateKey;  // the state's after it
+        std::string error;                           // empty: installed
+        std::string time, index, updateKey, newest;  // the state's after it
     } cases[] = {
-        {"an older local release naming no key", newer, accepted, " time=\"" + older + "\"", false, "", older,
-         accepted, key},
-        {"an older local release naming a key of its own", newer, accepted,
-         " time=\"" + older + "\" updatekey=\"" + ownKey + "\"", false, "", older, accepted, key},
-        {"the same release naming a key of its own", newer, accepted,
-         " time=\"" + newer + "\" updatekey=\"" + ownKey + "\"", false, "", newer, accepted, key},
-        {"a newer release naming a key of its own", older, accepted,
-         " time=\"" + newer + "\" updatekey=\"" + ownKey + "\"", false, "", newer, accepted, ownKey},
-        {"a release whose own record is older", newer, accepted,
-         " time=\"" + older + "\" updateindexsigned=\"2026-01-01 00:00:00.0\"", false, "", older, accepted, key},
-        {"a release whose own record is newer", newer, accepted,
+        {"an older local release naming no key", newer, "", accepted, " time=\"" + older + "\"", false, "", older,
+         accepted, key, newer},
+        {"an older local release naming a key of its own", newer, "", accepted,
+         " time=\"" + older + "\" updatekey=\"" + ownKey + "\"", false, "", older, accepted, key, newer},
+        {"the same release naming a key of its own", newer, "", accepted,
+         " time=\"" + newer + "\" updatekey=\"" + ownKey + "\"", false, "", newer, accepted, key, ""},
+        {"a newer release naming a key of its own", older, "", accepted,
+         " time=\"" + newer + "\" updatekey=\"" + ownKey + "\"", false, "", newer, accepted, ownKey, ""},
+        {"a release later than the newest after an older one", older, newer, accepted,
+         " time=\"" + latest + "\" updatekey=\"" + ownKey + "\"", false, "", latest, accepted, ownKey, ""},
+        {"a release between the installed and the newest", older, latest, accepted,
+         " time=\"" + newer + "\" updatekey=\"" + ownKey + "\"", false, "", newer, accepted, key, latest},
+        {"a release whose own record is older", newer, "", accepted,
+         " time=\"" + older + "\" updateindexsigned=\"2026-01-01 00:00:00.0\"", false, "", older, accepted, key,
+         newer},
+        {"a release whose own record is newer", newer, "", accepted,
          " time=\"" + older + "\" updateindexsigned=\"2026-06-01 08:00:00.25\"", false, "", older,
-         "2026-06-01 08:00:00.25", key},
-        {"an installed record that is no time", newer, "2026-13-45 99:99:99", " time=\"" + older + "\"", false, "",
-         older, "2026-13-45 99:99:99", key},
-        {"an older release from the network", newer, accepted, " time=\"" + older + "\"", true,
+         "2026-06-01 08:00:00.25", key, newer},
+        {"an installed record that is no time", newer, "", "2026-13-45 99:99:99", " time=\"" + older + "\"", false,
+         "", older, "2026-13-45 99:99:99", key, newer},
+        {"a release ahead of the clock naming a key of its own", newer, "", accepted,
+         " time=\"" + ahead + "\" updatekey=\"" + ownKey + "\"", false, "", ahead, accepted, key, newer},
+        {"a release over one installed ahead of the clock", ahead, "", accepted,
+         " time=\"" + older + "\" updatekey=\"" + ownKey + "\"", false, "", older, accepted, ownKey, ""},
+        {"a later release over a newest recorded ahead of the clock", older, ahead, accepted,
+         " time=\"" + newer + "\" updatekey=\"" + ownKey + "\"", false, "", newer, accepted, ownKey, ""},
+        {"an older release from the network", newer, "", accepted, " time=\"" + older + "\"", true,
          "The installer carries the release " + older + " of Product, older than the release " + newer +
              " installed in \"" + main + "\"",
-         newer, accepted, key},
-        {"a newer release from the network", older, accepted, " time=\"" + newer + "\"", true, "", newer, accepted,
-         key},
-        {"from the network over a release that is no time", "yesterday noon", accepted, " time=\"" + newer + "\"",
-         true, "names its release \"yesterday noon\", which is no time", "yesterday noon", accepted, key},
+         newer, accepted, key, ""},
+        {"a newer release from the network", older, "", accepted, " time=\"" + newer + "\"", true, "", newer,
+         accepted, key, ""},
+        {"from the network over a release installed ahead of the clock", ahead, "", accepted,
+         " time=\"" + newer + "\"", true, "", newer, accepted, key, ""},
+        {"from the network over a release that is no time", "yesterday noon", "", accepted,
+         " time=\"" + newer + "\"", true, "names its release \"yesterday noon\", which is no time", "yesterday noon",
+         accepted, key, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,7 +242,8 @@ TEST(YInstallThreadTest, InstallingOverNeverLowersTheUpdateRecord) {
         const size_t root = state.find("<setup ");
         ASSERT_NE(std::string::npos, root) << state;
         state.insert(root + 6, " time=\"" + c.installedTime + "\" updateindexsigned=\"" + c.installedIndex +
-                               "\" updatekey=\"" + key + "\"");
+                                   "\" updatekey=\"" + key + "\"" +
+                                   (c.installedNewest.empty() ? "" : " newestrelease=\"" + c.installedNewest + "\""));
         ytest::WriteFile(main + "/setup.state", state);
 
         std::string definition = kDefinition;
@@ -228,6 +261,7 @@ TEST(YInstallThreadTest, InstallingOverNeverLowersTheUpdateRecord) {
         EXPECT_EQ(c.time, Utf8(saved.GetAttribute(YString("time"), YString())));
         EXPECT_EQ(c.index, Utf8(saved.GetAttribute(YString("updateindexsigned"), YString())));
         EXPECT_EQ(c.updateKey, Utf8(saved.GetAttribute(YString("updatekey"), YString())));
+        EXPECT_EQ(c.newest, Utf8(saved.GetAttribute(YString("newestrelease"), YString())));
         // The definition in memory is as it was.
         EXPECT_EQ(c.attributes.find("updateindexsigned") != std::string::npos,
                   again.library->HasAttribute(YString("updateindexsigned")));

@@ -206,6 +206,50 @@ struct PinnedClock {
     ~PinnedClock() { YPlatform::SetAbsoluteTimeSource(nullptr); }
 };
 
+// A release installed ahead of the clock hides every update dated before
+// it: the words say so and how to mend it, as the search's failure where
+// nothing is offered, and in a box before the offer where a package still
+// is.
+TEST(YUpdateInstallerTest, AReleaseInstalledAheadOfTheClockIsSaidWhereverItHidesUpdates) {
+    const PinnedClock clock;
+    const std::string ahead = "2031-01-01 00:00:00.0";
+    const std::string words =
+        "The release installed (the state's \"time\") is dated " + ahead +
+        " UTC, more than 5 minutes after this computer's clock (2026-06-01 12:00:00 UTC): that time has not come "
+        "yet, so it is not taken. If this computer's clock is behind, set it right and try again. No update dated "
+        "before it is offered. To mend it, install the product's current release over it with the product's own "
+        "installer, or uninstall the product and install it again.";
+    const std::string update = R"(<update name="New" time="2026-01-01 00:00:00.0" size="1"/>)";
+    const struct {
+        const char* name;
+        std::string entries;
+        std::string message;  // the search's failure ("(none)": it offered)
+        std::string offered;  // the packages
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"nothing else offered", update, words, "", {}},
+        {"a package still offered", update + R"(<update name="Pkg" package="1" time="2025-01-01 00:00:00.0" size="1"/>)",
+         "(none)", "Pkg", {"info|2|0|" + words}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpServer server;
+        server.AddReply(Ok("<index>" + c.entries + "</index>"));
+        WriteState(R"(updateaddress="127.0.0.1/p")");
+        std::string state = ytest::ReadFile(T("product/setup.state"));
+        state.replace(state.find(kInstalled), kInstalled.size(), ahead);
+        ytest::WriteFile(T("product/setup.state"), state);
+        ScriptedFeedback feedback;
+        Installer installer(feedback);
+        installer.UseServer(server);
+        const AsPerson person;
+        EXPECT_EQ(c.message, MessageOf([&] { installer.LoadUpdateIndex(); }));
+        EXPECT_EQ("", installer.Names(installer.updateList));
+        EXPECT_EQ(c.offered, installer.Names(installer.packageList));
+        EXPECT_EQ(c.calls, feedback.calls);
+    }
+}
+
 TEST(YUpdateInstallerTest, IndexFailures) {
     const PinnedClock clock;
     uint16 closedPort = 0;
@@ -502,6 +546,9 @@ TEST(YUpdateInstallerTest, ASignedIndexHoldsOnlyForItsProductUntilItExpiresAndNe
          "2026-06-01 12:00:00", "", "", "names the time \"2026-07-01T00:00:00\" (\"expires\")", ""},
 
         {"a package older than the one installed", Root(), "2026-06-01 12:00:00", "", sounds, "", "New|Voices"},
+        // A package recorded ahead of the clock counts for nothing.
+        {"a package recorded after the clock", Root(), "2026-06-01 12:00:00", "",
+         R"(<package name="Sounds" time="2031-01-01 00:00:00.0"/>)", "", "New|Sounds,Voices"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1475,22 +1522,31 @@ TEST(YUpdateInstallerTest, APackageLongerThanItsEntryIsCutOffInBoundedMemory) {
     EXPECT_EQ(kInstalled, p.StateTime());
 }
 
+// The update a local installer carries installs over a release no later
+// than its own, and over one installed ahead of the clock, whose time has
+// not come and holds no release back.
 TEST(YUpdateInstallerTest, TheCarriedUpdateIsInstalledAloneFromTheInstallersOwnData) {
-    Processing p;
-    const std::string bytes = PackageFor("local.txt");
-    YMemoryStream own;
-    own.Write(bytes.data(), int32(bytes.size()));
-    YXmlItem information;
-    Parse(information, R"(<updateinformation name="Carried" time="2025-05-05 00:00:00.0" restart="1"/>)");
-    p.installer->localUpdateInformation = &information;
-    p.installer->localPackageStream = &own;
-    p.Run();
-    EXPECT_EQ(0, p.resultSeen);
-    EXPECT_EQ("", p.errorSeen);
-    EXPECT_EQ(0u, RequestLines(p.server).size());
-    EXPECT_EQ("local.txt", Read("product/main/local.txt"));
-    EXPECT_EQ("2025-05-05 00:00:00.0", p.StateTime());
-    EXPECT_TRUE(p.feedback.calls.empty());
+    const PinnedClock clock;
+    for (const std::string& installed : {kInstalled, std::string("2031-01-01 00:00:00.0")}) {
+        SCOPED_TRACE(installed);
+        Processing p;
+        p.installer->stateDocument.SetAttribute(YString("time"), Text(installed));
+        p.installer->installedTime = YDateTime::Parse(Text(installed));
+        const std::string bytes = PackageFor("local.txt");
+        YMemoryStream own;
+        own.Write(bytes.data(), int32(bytes.size()));
+        YXmlItem information;
+        Parse(information, R"(<updateinformation name="Carried" time="2025-05-05 00:00:00.0" restart="1"/>)");
+        p.installer->localUpdateInformation = &information;
+        p.installer->localPackageStream = &own;
+        p.Run();
+        EXPECT_EQ(0, p.resultSeen);
+        EXPECT_EQ("", p.errorSeen);
+        EXPECT_EQ(0u, RequestLines(p.server).size());
+        EXPECT_EQ("local.txt", Read("product/main/local.txt"));
+        EXPECT_EQ("2025-05-05 00:00:00.0", p.StateTime());
+        EXPECT_TRUE(p.feedback.calls.empty());
+    }
 }
 
 }  // namespace
