@@ -2925,7 +2925,7 @@ TEST(YSetupRunPersonTest, ARunOnAPersonsProductGivesUpTheAdministratorsRightsFor
                            "<execute destination=\"" + ytest::TempDir() + "/ask.sh\" wait=\"1\"/></onsuccess></setup>");
     Bundle update("update", "Setup.app");
     ASSERT_TRUE(update.SeeAccounts(persons.accounts));
-    update.Define("<updateinformation name=\"Fix\" time=\"2030-01-01 00:00:00.0\" execute=\"ask.sh\"/>"
+    update.Define("<updateinformation name=\"Fix\" time=\"2026-06-01 00:00:00.0\" execute=\"ask.sh\"/>"
                   "<directory defaultmac=\"{userdocuments}/Product\"/>");
     const std::string updateScript = ytest::TempDir() + "/update.ysc";
     ytest::WriteFile(updateScript, "wait-window updateinstaller\nclick updateinstaller_Process\n"
@@ -3475,9 +3475,9 @@ TEST(YSetupRunPersonTest, ARunOnAPersonsProductIsThePersonBeforeItsWindowsStart)
         copy->Define("");
         copy->Install();
     }
-    personsUpdate.Define("<updateinformation name=\"Fix\" time=\"2030-01-01 00:00:00.0\"/><directory defaultmac=\"" +
+    personsUpdate.Define("<updateinformation name=\"Fix\" time=\"2026-06-01 00:00:00.0\"/><directory defaultmac=\"" +
                          personsProduct + "\"/>");
-    administratorsUpdate.Define("<updateinformation name=\"Fix\" time=\"2030-01-01 00:00:00.0\"/>"
+    administratorsUpdate.Define("<updateinformation name=\"Fix\" time=\"2026-06-01 00:00:00.0\"/>"
                                 "<directory defaultmac=\"" + administratorsProduct + "\"/>");
     for (Bundle* bundle : {&personsWizard, &administratorsWizard, &personsCopy, &administratorsCopy, &personsUpdate,
                            &administratorsUpdate, &personsAlternative, &personsCut})
