@@ -52,7 +52,7 @@ void YSubmitNote(const YString& url, const YString& subject, const YString& key,
     } catch (const YException&) {
         // A connection that could not be made by the deadline is cut off by it too.
         if ((cancel != nullptr && cancel->IsCancelled()) || !reply.Late()) throw;
-        CutOff(YHTTPAnswerCut(YHTTPAnswerCut::kLate, kNoteAnswerLimit, -1, 0, whole, false));
+        CutOff(YHTTPAnswerCut(YHTTPAnswerCut::kLate, kNoteAnswerLimit, -1, reply.Arrived(), whole, false));
     }
     const YString message = YStream::ReadAllAsText(answer, true);
     if (message.Length() > 0) throw YException("", message, YException::kGeneral);
