@@ -29,41 +29,40 @@ The reading is lexical. It follows every include a project file names,
 under a condition too; the system headers it names are read as the
 compiler includes them (asked once for each, with the first flags that
 name it).
-What a file before brings: the names it declares itself; the names of the
-headers it includes that the source does not (a project header's declared
-at namespace scope, through a macro called there too; any word of a
-system header); operators at namespace scope for a type the source uses
-and whose sign it writes or compares in an assertion; the members of what
-they declare; the names their using lines outside functions and classes
-(`using namespace x;`, `using x::y;`) bring where its own files have no
-such line, for a name it writes unqualified; a namespace their
-`using namespace` lines bring that its own files do not, where it
-writes a literal suffix (`"a"s`, `10ms`: whose operator, the parse alone
+What a file before brings: the names it declares itself; the names of
+the headers it includes that the source does not (a project header's
+declared at namespace scope, through a macro called there too; any word
+of a system header); operators at namespace scope for a type the source
+uses and whose sign it writes or compares in an assertion; the members
+of what they declare; the names their using lines outside functions and
+classes (`using namespace x;`, `using x::y;`) bring where its own files
+have no such line, for a name it writes unqualified; a namespace their
+`using namespace` lines bring that its own files do not, where it writes
+a literal suffix (`"a"s`, `10ms`: whose operator, the parse alone
 tells); a diagnostic pragma they leave in force (`#pragma GCC
 diagnostic` not popped, or under a `push` left open at their end) that
 its own files do not write: what that pragma silences, the parse alone
-tells. A name
-the source declares anywhere is its own; so is one its own project
-headers declare at namespace scope (a class they only declare ahead is
-not) or its own system headers declare (for a name taken from std, a
-header of the C++ library); a member is the source's unless none of its
-own files names it; a name a using line of theirs brings is its own
-where its own files declare it outside any namespace, bring it with a
-using line of their own or declare it only in a class or function. So it
-does not see: a class its headers only declare ahead, completed by a
-batch-mate's and used through a member its own files name too,
-converted or deleted; an operator, conversion or specialisation of a
-standard header; another entity of a name its own headers have too (a
-standard name in another namespace, an overload, a name declared only
-under a condition not taken, a name a batch-mate's using line brings
-that its own files declare in a class, a function or outside any
-namespace too); a name made by pasting tokens; a header a project file
-includes under a condition not taken; a name used before the include
-that declares it; a literal operator a batch-mate's header declares or
-its `using x::operator""y;` line brings; a pragma given through `_Pragma` or a macro, any other
-pragma (`pack`, `visibility`), or a warning only the optimiser gives (a
-parse does not); nor a source that compiles alone but means another
-thing in its batch. The build without batches shows those.
+tells. A name the source declares anywhere is its own; so is one its own
+project headers declare at namespace scope (a class they only declare
+ahead is not) or its own system headers declare (for a name taken from
+std, a header of the C++ library); a member is the source's unless none
+of its own files names it; a name a using line of theirs brings is its
+own where its own files declare it outside any namespace, bring it with
+a using line of their own or declare it only in a class or function. So
+it does not see: a class its headers only declare ahead, completed by a
+batch-mate's and used through a member its own files name too, converted
+or deleted; an operator, conversion or specialisation of a standard
+header; another entity of a name its own headers have too (a standard
+name in another namespace, an overload, a name declared only under a
+condition not taken, a name a batch-mate's using line brings that its
+own files declare in a class, a function or outside any namespace too);
+a name made by pasting tokens; a header a project file includes under a
+condition not taken; a name used before the include that declares it; a
+literal operator a batch-mate's header declares or its `using
+x::operator""y;` line brings; a pragma given through `_Pragma` or a
+macro, any other pragma (`pack`, `visibility`), or a warning only the
+optimiser gives (a parse does not); nor a source that compiles alone but
+means another thing in its batch. The build without batches shows those.
 """
 import json
 import os
