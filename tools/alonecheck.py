@@ -29,36 +29,40 @@ The reading is lexical. It follows every include a project file names,
 under a condition too; the system headers it names are read as the
 compiler includes them (asked once for each, with the first flags that
 name it).
-What a file before brings: the names it declares itself; the names of the
-headers it includes that the source does not (a project header's declared
-at namespace scope, through a macro called there too; any word of a
-system header); operators at namespace scope for a type the source uses
-and whose sign it writes or compares in an assertion; the members of what
-they declare; the names their using lines outside functions and classes
-(`using namespace x;`, `using x::y;`) bring where its own files have no
-such line, for a name it writes unqualified; a diagnostic pragma they
-leave in force (`#pragma GCC diagnostic` not popped) that its own files
-do not write: what that pragma silences, the parse alone tells. A name
-the source declares anywhere is its own; so is one its own project
-headers declare at namespace scope (a class they only declare ahead is
-not) or its own system headers declare (for a name taken from std, a
-header of the C++ library); a member is the source's unless none of its
-own files names it; a name a using line of theirs brings is its own
-where its own files declare it outside any namespace, bring it with a
-using line of their own or declare it only in a class or function. So it
-does not see: a class its headers only declare ahead, completed by a
-batch-mate's and used through a member its own files name too,
-converted or deleted; an operator, conversion or specialisation of a
-standard header; another entity of a name its own headers have too (a
-standard name in another namespace, an overload, a name declared only
-under a condition not taken, a name a batch-mate's using line brings
-that its own files declare in a class, a function or outside any
-namespace too); a name made by pasting tokens; a header a project file
-includes under a condition not taken; a name used before the include
-that declares it; a pragma given through `_Pragma` or a macro, any other
-pragma (`pack`, `visibility`), or a warning only the optimiser gives (a
-parse does not); nor a source that compiles alone but means another
-thing in its batch. The build without batches shows those.
+What a file before brings: the names it declares itself; the names of
+the headers it includes that the source does not (a project header's
+declared at namespace scope, through a macro called there too; any word
+of a system header); operators at namespace scope for a type the source
+uses and whose sign it writes or compares in an assertion; the members
+of what they declare; the names their using lines outside functions and
+classes (`using namespace x;`, `using x::y;`) bring where its own files
+have no such line, for a name it writes unqualified; a namespace their
+`using namespace` lines bring that its own files do not, where it writes
+a literal suffix (`"a"s`, `10ms`: whose operator, the parse alone
+tells); a diagnostic pragma they leave in force (`#pragma GCC
+diagnostic` not popped, or under a `push` left open at their end) that
+its own files do not write: what that pragma silences, the parse alone
+tells. A name the source declares anywhere is its own; so is one its own
+project headers declare at namespace scope (a class they only declare
+ahead is not) or its own system headers declare (for a name taken from
+std, a header of the C++ library); a member is the source's unless none
+of its own files names it; a name a using line of theirs brings is its
+own where its own files declare it outside any namespace, bring it with
+a using line of their own or declare it only in a class or function. So
+it does not see: a class its headers only declare ahead, completed by a
+batch-mate's and used through a member its own files name too, converted
+or deleted; an operator, conversion or specialisation of a standard
+header; another entity of a name its own headers have too (a standard
+name in another namespace, an overload, a name declared only under a
+condition not taken, a name a batch-mate's using line brings that its
+own files declare in a class, a function or outside any namespace too);
+a name made by pasting tokens; a header a project file includes under a
+condition not taken; a name used before the include that declares it; a
+literal operator a batch-mate's header declares or its `using
+x::operator""y;` line brings; a pragma given through `_Pragma` or a
+macro, any other pragma (`pack`, `visibility`), or a warning only the
+optimiser gives (a parse does not); nor a source that compiles alone but
+means another thing in its batch. The build without batches shows those.
 """
 import json
 import os
@@ -69,7 +73,7 @@ import sys
 from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from unitybatches import KEYWORDS, TYPE_WORDS, Unit, scan, tokens  # noqa: E402
+from unitybatches import KEYWORDS, TOKEN, TYPE_WORDS, Unit, scan, tokens  # noqa: E402
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 ANY_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include(_next)?[ \t]*([<"])([^>"]+)[>"]', re.M)
@@ -304,18 +308,41 @@ PRAGMA = re.compile(r'^[ \t]*#[ \t]*pragma[ \t]+GCC[ \t]+diagnostic[ \t]+(\w+)(.
 
 def left_in_force(text):
     """The diagnostic pragmas a file leaves in force for the files after it
-    in a batch: a change of a warning not undone by a pop, or a pop of a
-    state it did not push."""
-    found, depth = set(), 0
+    in a batch: a change of a warning not undone by a pop (under a push
+    never popped too), or a pop of a state it did not push."""
+    frames = [set()]
     for pragma in PRAGMA.finditer(text):
         what = pragma.group(1)
         if what == "push":
-            depth += 1
-        elif what == "pop" and depth:
-            depth -= 1
-        elif depth == 0:
-            found.add(" ".join(pragma.group(0).split()))
-    return frozenset(found)
+            frames.append(set())
+        elif what == "pop" and len(frames) > 1:
+            frames.pop()
+        else:
+            frames[-1].add(" ".join(pragma.group(0).split()))
+    return frozenset().union(*frames)
+
+
+def literal_suffixes(text):
+    """The user-defined literal suffixes a file writes (`"a"s`, `10ms`)."""
+    found, before = set(), None
+    for m in TOKEN.finditer(text):
+        kind = m.lastgroup
+        if kind == "id" and before is not None and before.lastgroup in ("raw", "str", "chr") \
+                and before.end() == m.start():
+            found.add(m.group())
+        elif kind == "num" and not STANDARD_NUMBER.match(m.group()):
+            found.add(re.search(r"[A-Za-z_]\w*$", m.group()).group())
+        if kind not in ("ws", "delim"):
+            before = m
+    return found
+
+
+# A number with a suffix of the language's own (or none).
+STANDARD_NUMBER = re.compile(r"""^(?:
+    (?:0[xX][0-9a-fA-F']+|0[bB][01']+|[0-9][0-9']*)(?:[uU](?:ll|LL|l|L)?|(?:ll|LL|l|L)[uU]?)?
+  | (?:(?:[0-9']*\.[0-9']*|[0-9][0-9']*)(?:[eE][+-]?[0-9']+)?
+     |0[xX][0-9a-fA-F'.]*[pP][+-]?[0-9']+)[fFlL]?
+)$""", re.VERBOSE)
 
 
 def declared_ahead(toks):
@@ -506,22 +533,27 @@ def needs_parse(reader, batch, items):
             theirs = {name for name in theirs if not any(
                 name in (read[5] if name in standard else read[2])
                 for read in (own_library if name in standard else own_system))}
+            with open(source, encoding="utf-8", errors="replace") as f:
+                suffixes = literal_suffixes(f.read())
             theirs |= leaned_on([reader.read(p) for p in before - mine], [reader.read(p) for p in mine],
-                                [reader.read(p) for p in mine if reader.is_project(p) and p != source], bare)
+                                [reader.read(p) for p in mine if reader.is_project(p) and p != source], bare,
+                                suffixes)
             if theirs:
                 found[source] = theirs
         before |= mine
     return found
 
 
-def leaned_on(their_reads, own_reads, own_project, bare):
+def leaned_on(their_reads, own_reads, own_project, bare, suffixes):
     """What a source takes from the using lines and diagnostic pragmas of the
     files before it (their_reads) that its own files (own_reads; its
     project headers own_project) lack: a name of a namespace they use, or
     a name they declare with using, that it names unqualified and its own
     files neither declare outside any namespace, nor bring with a using
-    line of their own, nor name only inside a class (a member); a pragma
-    they leave in force (what it silences, only the compiler tells)."""
+    line of their own, nor name only inside a class (a member); a
+    namespace they use whose literal operators (`std::chrono_literals`)
+    may be what the literal suffixes it writes call; a pragma they leave
+    in force (what it silences, only the compiler tells)."""
     own_usings = set().union(*(read[8] for read in own_reads))
     theirs = set().union(*(read[8] for read in their_reads)) - own_usings
     found = set()
@@ -531,6 +563,11 @@ def leaned_on(their_reads, own_reads, own_project, bare):
                           *(brought(using, reads) for using in own_usings), *(read[10] for read in own_project))
         for using in theirs:
             found |= {"%s through using %s" % (name, using) for name in bare & brought(using, reads) - own}
+        # A suffix is no name the reading collects: its operator may be
+        # any such namespace's.
+        found |= {"literal suffix %s through using %s" % (suffix, using)
+                  for using in theirs if using.startswith("namespace ")
+                  for suffix in suffixes}
     pragmas = set().union(*(read[9] for read in their_reads)) - set().union(*(read[9] for read in own_reads))
     return found | {"the " + pragma for pragma in pragmas}
 

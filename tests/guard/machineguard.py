@@ -24,7 +24,10 @@ mounts, and no process of theirs left running.
 
 A file is its kind, owner, group, mode, inode, the kernel's handle of it
 (a file made anew is another even where it takes the freed inode number
-of the one it replaced), link count and a digest of its bytes (a link:
+of the one it replaced), link count, its extended attributes (file
+capabilities, POSIX ACLs, user., trusted. and security. ones, each by a
+digest of its value, a change named as "capability added", "ACL
+changed", "attribute user.x removed") and a digest of its bytes (a link:
 where it leads), so a file rewritten with its time put back is seen;
 root's files at the top of its home, hidden ones too, are judged so. A
 folder of a place on another file system is walked as part of it; one
@@ -47,18 +50,24 @@ did is counted:
     of one process on one file the kernel merges into one, and each part
     counts); a file made, removed or replaced (renamed into place too) is
     the tests' when a process of theirs did that to its name or its
-    folder, others' when only processes outside did; the watch lost or a
-    file system that gives no report, it is counted, saying why. A file
-    that was there changed with no report of who did it (written through
-    a mapping still open) is counted only while a process in sight holds
-    it open or mapped, else noted, saying so: a process that wrote and
-    closed it, or ended, was reported;
+    folder, others' when only processes outside did (the folder that
+    holds each place is watched too, whether or not the place is there:
+    a place removed, or removed and made again, is told so); the watch
+    lost or a file system that gives no report, it is counted, saying
+    why. A file that was there changed with no report of who did it
+    (written through a mapping still open) is counted only while a
+    process in sight holds it open or mapped, else noted, saying so: a
+    process that wrote and closed it, or ended, was reported;
   - run apart, below root's hidden folders (caches and settings of tools
     the whole machine uses) that report alone tells: whatever a test's
     process changed there, through a name there or through a hard link
     elsewhere, is counted, and so is such a folder a test's process moved,
     made or removed, wherever it went and came back from; a folder moved
-    away from there is still taken as there, until it comes back;
+    away from there is still taken as there, until it comes back. A
+    plain file at the top of root's home that a test's process made and
+    removed again (the lock of a run on a bundle that lies below root's
+    home) is not counted: nothing hides in it, and one that is there
+    before or after is judged by its entry;
   - not run apart (ctest alone), the guard cannot tell: every change is
     counted, saying so, and root's hidden folders are compared by kind,
     owner, mode, size and change times;
@@ -77,6 +86,7 @@ one's) or has a service outside do its work escapes the report, and so
 does what a test changes in a folder made in root's hidden folder while
 that was away from root's home."""
 import ctypes
+import errno
 import hashlib
 import json
 import os
@@ -94,6 +104,8 @@ LOCK_PREFIX = ".ysetup-lock-"
 APART = "YLIB_GUARD_APART"
 # What a test's or another's process did to a path, as the watch reports.
 BY_TESTS, BY_OTHERS, MADE_BY_TESTS, MADE_BY_OTHERS = 1, 2, 4, 8
+# What the report says of a path that was a folder then.
+FOLDER = 16
 
 
 def inside(path, top):
@@ -135,6 +147,46 @@ def digest(path):
         os.close(fd)
 
 
+# The extended attributes that are rights, by the words a change of them
+# takes; any other by its name.
+RIGHTS = {"security.capability": "capability", "system.posix_acl_access": "ACL",
+          "system.posix_acl_default": "default ACL"}
+
+
+def attributes(path):
+    """A digest of each extended attribute of the file at path (capabilities,
+    ACLs, user. and trusted. ones), not following a link; where they cannot
+    be read, why."""
+    try:
+        names = os.listxattr(path, follow_symlinks=False)
+    except OSError as error:
+        # A file system that keeps none, or a file gone meanwhile, has none.
+        return {} if error.errno in (errno.ENOTSUP, errno.ENOENT) else {"": error.strerror}
+    found = {}
+    for name in names:
+        try:
+            found[name] = hashlib.blake2b(os.getxattr(path, name, follow_symlinks=False), digest_size=16).hexdigest()
+        except OSError as error:
+            # Removed since it was listed: as if it was not there.
+            if error.errno != errno.ENODATA:
+                found[name] = error.strerror
+    return found
+
+
+def attribute_changes(old, new):
+    """What changed between two files' attributes, in words."""
+    words = []
+    for name in sorted(set(old) | set(new)):
+        if old.get(name) == new.get(name):
+            continue
+        if not name:
+            words.append("its attributes unread: %s" % new[name] if name in new else "its attributes read again")
+        else:
+            words.append("%s %s" % (RIGHTS.get(name, "attribute " + name),
+                                    "added" if name not in old else "removed" if name not in new else "changed"))
+    return words
+
+
 # How much of a file is compared: its entry alone, its entry with its size
 # and change times (which no one can put back), or its bytes.
 ENTRY, TIMES, BYTES = "entry", "times", "bytes"
@@ -161,9 +213,12 @@ def describe(path, info, how=BYTES):
         "mode": oct(stat.S_IMODE(info.st_mode)),
         "inode": info.st_ino,
     }
-    # Change times tell a file made anew as well.
+    # Change times tell a file made anew, or its attributes changed, as well.
     if how != TIMES:
         entry["handle"] = handle_of(path)
+        kept = attributes(path)
+        if kept:
+            entry["attributes"] = kept
     # A folder's count of links is its count of subfolders, each noted.
     if not stat.S_ISDIR(info.st_mode):
         entry["links"] = info.st_nlink
@@ -480,10 +535,13 @@ class Watch:
                         pass
             if marked[device] is not None:
                 self.unwatched[place] = marked[device]
-            elif there != place:
-                key = key_at(self.libc, there, self.fsids)
+            else:
+                # The place made, removed or made again is reported in the
+                # folder that holds it (or would hold it).
+                holder = there if there != place else os.path.dirname(place)
+                key = key_at(self.libc, holder, self.fsids)
                 if key is not None:
-                    self.folders[key] = there
+                    self.folders[key] = holder
         for place in places:
             if place not in self.unwatched:
                 self.learn(place)
@@ -565,6 +623,8 @@ class Watch:
             what = BY_TESTS if ours else BY_OTHERS
             if mask & STRUCTURE:
                 what |= MADE_BY_TESTS if ours else MADE_BY_OTHERS
+            if mask & FAN_ONDIR:
+                what |= FOLDER
             if mask & FAN_ONDIR and target is not None:
                 moved = self.folders.get(target, path)
                 # Root's hidden folders stay theirs wherever they go, until
@@ -625,7 +685,7 @@ class Watch:
             if pid != self.me and (folder is not None or target is not None):
                 path = self.place(folder) if folder is not None else None
                 if path is not None and name not in ("", "."):
-                    path += "/" + name
+                    path = path.rstrip("/") + "/" + name
                 self.record(mask, pid, path if path is not None and self.watched(path) else None, target,
                             folder is None)
             at += length
@@ -875,6 +935,8 @@ def compare(before, now, options, report, why_not):
             differ = [key for key in sorted(set(old[path]) | set(new[path]), key=lambda k: (k == "handle", k))
                       if old[path].get(key) != new[path].get(key)]
             what = ", ".join("a file made anew" if key == "handle" else
+                             ", ".join(attribute_changes(old[path].get(key, {}), new[path].get(key, {})))
+                             if key == "attributes" else
                              "%s %s -> %s" % (key, old[path].get(key), new[path].get(key)) for key in differ)
             line = "changed: %s: %s" % (path, what)
         key = key_at(libc, path, fsids) if path in new and report is not None else None
@@ -900,9 +962,11 @@ def compare(before, now, options, report, why_not):
         for path, what in sorted(report["paths"].items()):
             if what & BY_TESTS and hidden_of(home, path) is not None:
                 changes.append("changed below root's hidden folders: %s (by a process of the tests)" % path)
-            elif what & MADE_BY_TESTS and os.path.dirname(path) == home and os.path.basename(path).startswith(".") \
-                    and old.get(path) == new.get(path):
+            elif what & MADE_BY_TESTS and what & FOLDER and os.path.dirname(path) == home \
+                    and os.path.basename(path).startswith(".") and old.get(path) == new.get(path):
                 # Away, what was done in a folder made in it was out of sight.
+                # A plain file (a run's lock made and removed again) hides
+                # nothing: where it stays, its entry tells every change.
                 changes.append("changed below root's hidden folders: %s moved, made or removed (by a process of "
                                "the tests)" % path)
         for path in hidden_linked(options, report["linked"]):

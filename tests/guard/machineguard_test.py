@@ -7,6 +7,7 @@ import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -42,13 +43,28 @@ def write(path, text, mode=0o644):
     os.chmod(path, mode)
 
 
+def set_attribute(path, name, value):
+    """A shell command that sets path's extended attribute name to the bytes
+    value, as setcap or setfacl would."""
+    return "python3 -c \"import os; os.setxattr('%s', '%s', bytes.fromhex('%s'))\"" % (path, name, value.hex())
+
+
+# The capability to take any uid, effective (revision 2 of its form).
+SETUID_CAPABILITY = struct.pack("<IIIII", 0x02000001, 1 << 7, 0, 0, 0)
+# An access ACL (version 2): the owner reads and writes, the group reads,
+# and so does uid 1000 (its mask read alone: a mode of 0640 stays so).
+READ_BY_1000 = struct.pack("<I", 2) + b"".join(
+    struct.pack("<HHI", tag, permissions, uid) for tag, permissions, uid in
+    ((1, 6, 0xFFFFFFFF), (2, 4, 1000), (4, 4, 0xFFFFFFFF), (0x10, 4, 0xFFFFFFFF), (0x20, 0, 0xFFFFFFFF)))
+
+
 class GuardTest(unittest.TestCase):
-    def setUp(self):
+    def setUp(self, build="root/.cache/build"):
         self.folder = tempfile.mkdtemp(prefix="machineguard.")
         self.machine = os.path.join(self.folder, "machine")
-        # The build lies in root's cache, as a CI cache or a second build
-        # may; the record in it, as CTest's fixture keeps it.
-        self.build = os.path.join(self.machine, "root/.cache/build")
+        # The build lies in root's cache by default, as a CI cache or a
+        # second build may; the record in it, as CTest's fixture keeps it.
+        self.build = os.path.join(self.machine, build)
         self.record = os.path.join(self.build, "tests/guard/before.json")
         os.makedirs(os.path.dirname(self.record))
         write(os.path.join(self.build, "Setup.app/Contents/MacOS/setup.bin"), "program bytes")
@@ -273,6 +289,24 @@ class GuardTest(unittest.TestCase):
             ("a file made in a folder of /run on a file system of its own", lambda: self.mount("tmpfs", "run/lock"),
              "echo 1 > run/lock/made.pid", ["made: {machine}/run/lock/made.pid ("],
              ["made: {machine}/run/lock/made.pid (owner 0, mode 0o644)" + tests]),
+            ("/Library removed", lambda: os.makedirs(os.path.join(self.machine, "Library")), "rmdir Library",
+             ["gone: {machine}/Library ("], ["gone: {machine}/Library" + tests]),
+            ("/Library removed and made again", lambda: os.makedirs(os.path.join(self.machine, "Library")),
+             "rmdir Library; mkdir Library", ["changed: {machine}/Library: "], ["changed: {machine}/Library: …" + tests]),
+            ("a capability set on a program of the build", None,
+             set_attribute("{build}/Setup.app/Contents/MacOS/setup.bin", "security.capability", SETUID_CAPABILITY),
+             ["changed: {build}/Setup.app/Contents/MacOS/setup.bin: capability added ("],
+             ["changed: {build}/Setup.app/Contents/MacOS/setup.bin: capability added" + tests]),
+            ("a user. attribute set on a file of /etc", None, set_attribute("etc/hostname", "user.note", b"x"),
+             ["changed: {machine}/etc/hostname: attribute user.note added ("],
+             ["changed: {machine}/etc/hostname: attribute user.note added" + tests]),
+            ("a trusted. attribute set on a file of /etc", None, set_attribute("etc/passwd", "trusted.note", b"x"),
+             ["changed: {machine}/etc/passwd: attribute trusted.note added ("],
+             ["changed: {machine}/etc/passwd: attribute trusted.note added" + tests]),
+            ("an ACL that lets another uid read the shadow file, its mode the same",
+             lambda: os.chmod(os.path.join(self.machine, "etc/shadow"), 0o640),
+             set_attribute("etc/shadow", "system.posix_acl_access", READ_BY_1000),
+             ["changed: {machine}/etc/shadow: ACL added ("], ["changed: {machine}/etc/shadow: ACL added" + tests]),
             ("a mount", None, "mount -t tmpfs none {spare}", [], ["mounted: {spare} tmpfs none"]),
             ("a process started and left", None, "sleep 600 </dev/null >/dev/null 2>&1 & echo $! > {started}", [],
              ["left running: process"]),
@@ -309,20 +343,53 @@ class GuardTest(unittest.TestCase):
                 self.setUp()
                 for fixture in made:
                     fixture()
-                status, words = self.apart(inside and inside.format(**vars(self)),
-                                           outside and outside.format(**vars(self)))
-                self.assertEqual(expected, status, words)
-                split = words.find("The tests changed")
-                told, changes = (words[:split], words[split:]) if split >= 0 else (words, "")
-                for line in noted:
-                    self.assertIn("noted, not counted: " + line.format(**vars(self)), told)
-                    self.assertNotIn(line.format(**vars(self)), changes)
-                for line in counted:
-                    self.assertRegex(changes, ".*".join(map(re.escape, line.format(**vars(self)).split("…"))))
-                # The build tree, the guard's record in it included, is the
-                # tests' own.
-                self.assertNotIn(self.build + "/Testing", words)
-                self.assertNotIn(self.record, words)
+                self.check_apart(inside, outside, expected, noted, counted)
+
+    def check_apart(self, inside, outside, expected, noted, counted):
+        """Runs inside as a test's process and outside as another's, and
+        checks the guard's status, what it noted and what it counted
+        (each line's {name} the fixture's folder of that name, "…" the
+        rest of the line in between)."""
+        status, words = self.apart(inside and inside.format(**vars(self)), outside and outside.format(**vars(self)))
+        self.assertEqual(expected, status, words)
+        split = words.find("The tests changed")
+        told, changes = (words[:split], words[split:]) if split >= 0 else (words, "")
+        for line in noted:
+            self.assertIn("noted, not counted: " + line.format(**vars(self)), told)
+            self.assertNotIn(line.format(**vars(self)), changes)
+        for line in counted:
+            self.assertRegex(changes, ".*".join(map(re.escape, line.format(**vars(self)).split("…"))))
+        # The build tree, the guard's record in it included, is the tests'
+        # own.
+        self.assertNotIn(self.build + "/Testing", words)
+        self.assertNotIn(self.record, words)
+
+    def test_wherever_the_build_lies_below_roots_home_a_runs_lock_made_and_removed_there_is_not_counted(self):
+        tests = " (by a process of the tests)"
+        hidden = "changed below root's hidden folders: {machine}/root/%s moved, made or removed" + tests
+        # Each: what a test's process does in the machine's folder, the
+        # guard's status and what it counts. A run of the installer on the
+        # build's bundle takes its lock in the home that holds the build.
+        cases = [
+            ("a run's lock made and removed in root's home", "echo > root/.ysetup-lock-x; rm root/.ysetup-lock-x", 0,
+             []),
+            ("a run's lock left in root's home", "echo > root/.ysetup-lock-x", 1,
+             ["made: {machine}/root/.ysetup-lock-x (owner 0, mode 0o644)" + tests]),
+            ("a hidden folder made and removed in root's home", "mkdir root/.made; rmdir root/.made", 1,
+             [hidden % ".made"]),
+            ("root's .ssh moved into the build tree, changed there and moved back",
+             "mv root/.ssh {build}/ssh; echo k >> {build}/ssh/known_hosts; mv {build}/ssh root/.ssh", 1,
+             [hidden % ".ssh"]),
+            ("root's .profile moved into the build tree, changed there and moved back",
+             "mv root/.profile {build}/profile; echo x >> {build}/profile; mv {build}/profile root/.profile", 1,
+             ["changed: {machine}/root/.profile: digest…" + tests]),
+        ]
+        for build in ("root/project/build", "root/.cache/build"):
+            for name, inside, expected, counted in cases:
+                with self.subTest("%s, the build in %s" % (name, build)):
+                    self.tearDown()
+                    self.setUp(build)
+                    self.check_apart(inside, None, expected, [], counted)
 
     def test_a_process_running_before_is_not_named(self):
         work = os.path.join(self.folder, "tests.1")

@@ -3,7 +3,10 @@
 name or a header only a file before it in its batch brings fails the check,
 named, and so does one that declares again (at namespace scope or in a
 block) a file static of a file before it, which would not link alone;
-files that include and declare what they use pass. Only a file that names
+files that include and declare what they use pass; one that leans on a
+diagnostic pragma a file before leaves in force (under a push never
+popped too) or on the literal operators its using line brings fails
+named. Only a file that names
 something a file before it brings is parsed alone; one that names nothing
 of theirs is read and passes unparsed."""
 import json
@@ -46,6 +49,19 @@ SOURCES = {
     "ULeansOnEnum.cpp": '#include "Kinds.h"\nint UseU() { Enum kind = Kinds::kTwo; return kind; }\n',
     "WSilences.cpp": '#pragma GCC diagnostic ignored "-Wunused-variable"\nint UseW() { int unused = 0; return 1; }\n',
     "XLeansOnSilence.cpp": "int UseX() { int unused = 0; return 2; }\n",
+    # A pragma under a push its file never pops stays in force after it.
+    "WPushedSilence.cpp": '#pragma GCC diagnostic push\n#pragma GCC diagnostic ignored "-Wunused-variable"\n'
+                          "int UseWP() { int unused = 0; return 3; }\n",
+    # Literal operators a batch-mate's using line brings, and sources that
+    # write their suffixes, leaning on it or with their own line.
+    "VUsesStringLiterals.cpp": "#include <string>\nusing namespace std::string_literals;\n"
+                               "int UseV() { return int(\"v\"s.size()); }\n",
+    "VLeansOnStringLiterals.cpp": "#include <string>\nint UseVL() { return int(\"vl\"s.size()); }\n",
+    "VOwnStringLiterals.cpp": "#include <string>\nusing namespace std::string_literals;\n"
+                              "int UseVO() { return int(\"vo\"s.size()); }\n",
+    "YUsesChronoLiterals.cpp": "#include <chrono>\nusing namespace std::chrono_literals;\n"
+                               "long UseY() { return long(std::chrono::milliseconds(1s).count()); }\n",
+    "YLeansOnChronoLiterals.cpp": "#include <chrono>\nlong UseYL() { return long((10ms).count()); }\n",
     # Names nothing the files before it bring: read, not parsed.
     "OOwnString.cpp": "#include <string>\nint UseO() { return int(std::string(\"ab\").size()); }\n",
     # Its own Twice, and a local object built like a call: no redeclaration.
@@ -87,6 +103,14 @@ CASES = {
     "a namespace a file before uses": (["RUsesStd.cpp", "SLeansOnStd.cpp"], ["SLeansOnStd.cpp"]),
     "a name a file before declares with using": (["TUsesEnum.cpp", "ULeansOnEnum.cpp"], ["ULeansOnEnum.cpp"]),
     "a warning a file before silences": (["WSilences.cpp", "XLeansOnSilence.cpp"], ["XLeansOnSilence.cpp"]),
+    "a warning a file before silences under a push it never pops": (["WPushedSilence.cpp", "XLeansOnSilence.cpp"],
+                                                                    ["XLeansOnSilence.cpp"]),
+    "a string literal's suffix a file before's using brings": (
+        ["VUsesStringLiterals.cpp", "VLeansOnStringLiterals.cpp"], ["VLeansOnStringLiterals.cpp"]),
+    "a duration literal's suffix a file before's using brings": (
+        ["YUsesChronoLiterals.cpp", "YLeansOnChronoLiterals.cpp"], ["YLeansOnChronoLiterals.cpp"]),
+    "literal suffixes under a using line of its own, not parsed": (
+        ["VUsesStringLiterals.cpp", "VOwnStringLiterals.cpp", "DOwnInclude.cpp"], [], 0),
 }
 
 
