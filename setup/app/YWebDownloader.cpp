@@ -418,7 +418,8 @@ void YWebDownloader::CheckKeyMovesForward(YLargeResourceLibrary& definition) {
     std::string named;
     // A release that names no key, or none in a key's form, is the judge's.
     if (!YNamesMakerKey(definition, &named) || named == makerKey_) return;
-    const YString ownRelease = (information_.Parent() != nullptr ? *information_.Parent() : information_).GetAttribute(YString("time"), YString());
+    const YXmlItem& own = information_.Parent() != nullptr ? *information_.Parent() : information_;
+    const YString ownRelease = own.GetAttribute(YString("time"), YString());
     const YString release = definition.GetAttribute(YString("time"), YString());
     YDateTime ownTime, releaseTime;
     if (YDateTime::ReadExact(ownRelease, &ownTime) && YDateTime::ReadExact(release, &releaseTime) &&

@@ -564,7 +564,7 @@ void YRefuseProductLeftKey(const YString& name, const std::string& ownKey, const
     std::string key;
     if (!LoadStateOf(mainFolder, name, state) || !YNamesMakerKey(state, &key) || key == ownKey) return;
     // The newest release the product has had; one that is no time shows
-    // nothing (the older release's refusal names an installed one).
+    // nothing (YRefuseOlderRelease refuses an installed one that is no time).
     YDateTime own, installed, newest;
     YString installedText, newestText;
     const bool ownKnown = YDateTime::ReadExact(ownRelease, &own);
