@@ -997,6 +997,8 @@ TEST(YWebDownloadRunTest, AWebInstallerTakesNoReleaseThatNamesNoKeyOrOneItsMaker
                                 "Sample Product from its maker. Nothing was kept or run.\n";
     const std::string third = " updatekey=\"" + ytest::MakerKeyText() + "\"";
     const std::string october = "2026-10-01 00:00:00.000";
+    // After every release the table names.
+    const std::string clock = ytest::AbsoluteTimeHook("2026-12-01 00:00:00");
     // The product's state: its release, the key it names, and the newest
     // release it has had where one is recorded.
     const auto state = [&](const std::string& time, const std::string& key, const std::string& newest = "") {
@@ -1098,7 +1100,7 @@ TEST(YWebDownloadRunTest, AWebInstallerTakesNoReleaseThatNamesNoKeyOrOneItsMaker
         fs::create_directories(ytest::RootDir() + "/Library/Application Support/Sorvanta/ystylerepository");
         const std::vector<std::string> installer = Holdings(ytest::TempDir() + "/web");
         const std::vector<std::string> root = Holdings(ytest::RootDir());
-        const std::string output = bundle.Run("yes\nno\n");
+        const std::string output = bundle.Run("yes\nno\n", {clock});
         EXPECT_EQ(bundle.Status(), c.refusal.empty() ? 0 : 5) << output;
         EXPECT_TRUE(Has(output, c.refusal)) << output;
         if (c.refusal.empty()) {
