@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/YDateTime.h"
 #include "core/YException.h"
 #include "crypto/YEd25519.h"
 #include "crypto/YHashStream.h"
@@ -209,9 +210,20 @@ void CheckMakerKey(YXmlItem& definition) {
          "file that \"ysign key\" made).");
 }
 
+void CheckReleaseTime(YXmlItem& definition) {
+    if (!definition.HasAttribute(YString("time"))) return;
+    const YString text = definition.GetCachedAttribute();
+    YDateTime time;
+    if (!YDateTime::ReadExact(text, &time))
+        Fail("The definition's release \"time\" \"" + Utf8(text) +
+             "\" is not of the form YYYY-MM-DD HH:MM:SS (UTC), the one the installers read: they could show no "
+             "release newer than it, so one with administrator rights refuses it.");
+}
+
 void Build(YXmlItem& definition, YStream& out, const Options& options) {
     SubstituteVariables(definition, options);
     CheckMakerKey(definition);
+    CheckReleaseTime(definition);
     AddChecksums(definition, options);
     Resolver resolver(options);
     YLargeResourceLibrary::Write(YString(), definition, out, resolver, options.flags);

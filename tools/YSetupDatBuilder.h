@@ -48,8 +48,12 @@ YStream* NewFillStream(const YString& seed, int64 size);
 // key.
 void CheckMakerKey(YXmlItem& definition);
 
+// Throws, naming it, where the definition's root names a release ("time")
+// that is no time of the form YYYY-MM-DD HH:MM:SS (YDateTime::ReadExact).
+void CheckReleaseTime(YXmlItem& definition);
+
 // Writes the library of the definition to out (refusing a malformed
-// "updatekey" first, CheckMakerKey). The definition is changed:
+// "updatekey" or "time" first, CheckMakerKey, CheckReleaseTime). The definition is changed:
 // variables replaced, "md5", "filestart" and "filesize" added, "source",
 // "fill" and "fillsize" removed.
 void Build(YXmlItem& definition, YStream& out, const Options& options);

@@ -171,22 +171,36 @@ std::string SecretKeyText(const std::string& secretKey) {
     return kSecretLabel + KeyLine(secretKey) + kPublicLabel + KeyLine(YEd25519::PublicKeyOf(secretKey));
 }
 
+namespace {
+
+// The shared words on a key text that is no key.
+std::string KeyWords(const std::string& text) {
+    return YToolText::Utf8(YEd25519::NoKeyWords(YToolText::Text(text.substr(0, 256))));
+}
+
+}  // namespace
+
 std::string ReadSecretKey(const std::string& path) {
     struct stat status;
     const std::string text = ReadUpTo(path, 512, &status);
     std::string single;
-    if (text.size() <= 256 && YEd25519::KeyFromText(YToolText::Text(text), &single))
-        Fail("\"" + path + "\" holds a single key, as a public key file does, not a secret key: give the secret "
-             "key file that \"ysign key\" made.");
+    if (text.size() <= 256 && YSHA256::BytesFromHex(YToolText::Text(text), YEd25519::kKeySize, &single))
+        Fail("\"" + path + "\" holds a single key, as a public key file does, not a secret key" +
+             (YEd25519::IsSmallOrder(single) ? " (and one " + KeyWords(text) + ")" : std::string()) +
+             ": give the secret key file that \"ysign key\" made.");
     const size_t secretAt = sizeof kSecretLabel - 1;
     const size_t lineEnd = text.find('\n');
     const size_t publicAt = lineEnd + 1 + (sizeof kPublicLabel - 1);
     std::string secret, publicKey;
     if (text.size() > 512 || text.compare(0, secretAt, kSecretLabel) != 0 || lineEnd == std::string::npos ||
         text.compare(lineEnd + 1, sizeof kPublicLabel - 1, kPublicLabel) != 0 ||
-        !YEd25519::KeyFromText(YToolText::Text(text.substr(secretAt, lineEnd - secretAt)), &secret) ||
-        !YEd25519::KeyFromText(YToolText::Text(text.substr(publicAt)), &publicKey))
+        !YSHA256::BytesFromHex(YToolText::Text(text.substr(secretAt, lineEnd - secretAt)), YEd25519::kKeySize,
+                               &secret) ||
+        !YSHA256::BytesFromHex(YToolText::Text(text.substr(publicAt)), YEd25519::kKeySize, &publicKey))
         Fail("\"" + path + "\" is no secret key file of \"ysign key\".");
+    if (YEd25519::IsSmallOrder(publicKey))
+        Fail("\"" + path + "\" names its public key " + KeyWords(text.substr(publicAt)) +
+             ": it is no secret key file of \"ysign key\", which makes no such key.");
     if (YEd25519::PublicKeyOf(secret) != publicKey)
         Fail("The secret and the public key in \"" + path + "\" do not belong together.");
     if ((status.st_mode & 077) != 0) {
@@ -203,8 +217,7 @@ std::string ReadKey(const std::string& path) {
     const std::string text = ReadAll(path);
     std::string key;
     if (text.size() > 256 || !YEd25519::KeyFromText(YToolText::Text(text), &key))
-        Fail("\"" + path + "\" holds no key: it names one " +
-             YToolText::Utf8(YEd25519::NoKeyWords(YToolText::Text(text.substr(0, 256)))) + ".");
+        Fail("\"" + path + "\" holds no key: it names one " + KeyWords(text) + ".");
     return key;
 }
 

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "app/YSynchronization.h"
+#include "core/YDateTime.h"
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YList.h"
 #include "core/YSharedBuffer.h"
 #include "core/YTranslation.h"
+#include "crypto/YEd25519.h"
 #include "crypto/YMD5Stream.h"
+#include "crypto/YSignedDownload.h"
 #include "gui/window/YWindows.h"
 #include "io/YFile.h"
 #include "io/YFileSupport.h"
@@ -121,6 +124,38 @@ void MoveFolder(const YString& from, int32 systemFolder, YSetupFeedback& feedbac
 // The run has the administrator's rights, and is not told to count as a
 // person's.
 bool AdministratorsRun() { return YActsWithAdministratorRights() && YPlatform::RunsAsRoot(); }
+
+// With administrator rights a local bundle installs nothing whose release
+// could not be compared or whose key is none: the product's updates would
+// be refused, or checked with a key anyone can sign for.
+void RefuseLocalUnreadRelease(YXmlItem& definition) {
+    if (!AdministratorsRun() || definition.HasSubItem(YString("downloadinformation"))) return;
+    const YString name = definition.GetAttribute(YString("name"), YString());
+    YDateTime time;
+    if (definition.HasAttribute(YString("time")) && !YDateTime::ReadExact(definition.GetCachedAttribute(), &time))
+        throw YException("",
+                         YFormat::Create(YTranslate("The release of {0} that this installer carries names its time "
+                                                    "\"{1}\" (\"time\"), and a time is read only in the form "
+                                                    "YYYY-MM-DD HH:MM:SS (UTC): no later release could be shown "
+                                                    "newer, and an installer with administrator rights installs no "
+                                                    "such release. Get the current installer of {0} from its maker. "
+                                                    "Nothing is installed."))
+                             .Arg(name)
+                             .Arg(definition.GetAttribute(YString("time"), YString()))
+                             .GetResult(),
+                         YException::kInvalidArgument);
+    if (definition.HasAttribute(YString("updatekey")) && !YNamesMakerKey(definition, nullptr))
+        throw YException("",
+                         YFormat::Create(YTranslate("The release of {0} that this installer carries names its "
+                                                    "maker's key (\"updatekey\") {1}, and an installer with "
+                                                    "administrator rights installs no release that names no key. "
+                                                    "Get the current installer of {0} from its maker. Nothing is "
+                                                    "installed."))
+                             .Arg(name)
+                             .Arg(YEd25519::NoKeyWords(definition.GetAttribute(YString("updatekey"), YString())))
+                             .GetResult(),
+                         YException::kInvalidArgument);
+}
 
 // With administrator rights a local bundle dated ahead of the clock installs
 // nothing: its date would count for the product's key and hide its updates.
@@ -324,6 +359,7 @@ int32 YSetupApplication::RunModes() {
             LoadSetupDefinition();
             YSetupDefinition::CheckPathMacros(definition_);
             RefuseLocalReleaseAhead(definition_);
+            RefuseLocalUnreadRelease(definition_);
         } catch (YException& e) {
             Feedback().ShowError(e.Message(), YSetupFeedback::kNoParent);
             CloseWindows();
@@ -543,7 +579,12 @@ bool YSetupApplication::DownloadInstaller(YSetupFeedback& feedback, int32* statu
         YWebDownloader::MakerKeyOf(definition_, &key);
         const bool administratorRights = AdministratorsRun();
         downloader.SetMakerKey(key, administratorRights);
-        downloader.SetJudge(&YJudgeDownloadedDefinition);
+        const YString ownRelease = definition_.GetAttribute(YString("time"), YString());
+        downloader.SetJudge([&key, &ownRelease](YLargeResourceLibrary& definition,
+                                                const YSignedDownload::Statement& statement) {
+            YJudgeDownloadedDefinition(definition, statement);
+            YJudgeInstalledKey(definition, key, ownRelease);
+        });
         const YWebDownloader::Outcome outcome = downloader.Run();
         if (outcome == YWebDownloader::kRunDefinition) {
             // From here on a failure is the downloaded definition's.
@@ -553,6 +594,8 @@ bool YSetupApplication::DownloadInstaller(YSetupFeedback& feedback, int32* statu
             if (std::unique_ptr<YStream> verified = downloader.TakeVerifiedFile()) {
                 LoadVerifiedDefinition(std::move(verified));
                 fromNetwork_ = administratorRights;
+                webKey_ = key;
+                webRelease_ = ownRelease;
             } else
                 LoadDownloadedDefinition(downloader.TargetPath());
             YSetupDefinition::CheckPathMacros(definition_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/YLargeResourceLibrary.h"
 #include "app/YModule.h"
@@ -99,6 +100,9 @@ public:
     // The definition is the web downloader's signed one, taken with
     // administrator rights.
     bool FromNetwork() const { return fromNetwork_; }
+    // With FromNetwork, the key and the own release the web installer names.
+    const std::string& WebKey() const { return webKey_; }
+    const YString& WebRelease() const { return webRelease_; }
     void SetAdminRights(int32 rights) { adminRights_ = rights; }
 
     // The modes that other parts carry out, through the mode table.
@@ -210,6 +214,8 @@ private:
     YFileStream definitionFile_;
     std::unique_ptr<YStream> verifiedDefinition_;
     bool fromNetwork_ = false;
+    std::string webKey_;
+    YString webRelease_;
     YStream* definitionStream_ = nullptr;
     YLargeResourceLibrary definition_;
     YSetupConsoleFeedback consoleFeedback_;

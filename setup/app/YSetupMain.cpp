@@ -16,7 +16,8 @@ namespace {
 int32 RunWizardMode(YSetupApplication& application) {
     int32 status = kSetupDone;
     if (!YRunSetupWizard(application.Definition(), application.Feedback(), application.Path(),
-                         application.AdminRights(), &status, application.FromNetwork()))
+                         application.AdminRights(), &status, application.FromNetwork(), application.WebKey(),
+                         application.WebRelease()))
         return status;
     return application.RunUpdateSearch() == kSetupFailed ? int32(kSetupFailed) : status;
 }

@@ -67,9 +67,15 @@ public:
     // The definition, the path macros, the administrator flag and the
     // running bundle, as the install worker takes them.
     const YInstallRequest& Request() const { return request_; }
-    // The definition came from the network with administrator rights: the
-    // installation refuses an older release over a newer one.
-    void RefuseOlderRelease() { request_.noOlderRelease = true; }
+    // The definition came from the network with administrator rights,
+    // through a web installer naming webKey and its own release webRelease:
+    // the installation refuses an older release over a newer one, and any
+    // over a product that has left that key.
+    void RefuseOlderRelease(const std::string& webKey, const YString& webRelease) {
+        request_.noOlderRelease = true;
+        request_.webKey = webKey;
+        request_.webRelease = webRelease;
+    }
 
     YBitmap leftImage;
     YBitmap topImage;

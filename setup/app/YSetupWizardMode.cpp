@@ -1,5 +1,6 @@
 #include "setup/app/YSetupWizardMode.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,7 +31,8 @@
 #include "setup/engine/YSetupPathMacros.h"
 
 bool YRunSetupWizard(YLargeResourceLibrary& definition, YSetupFeedback& feedback, const YString& modulePath,
-                     int32 administratorFlag, int32* status, bool fromNetwork) {
+                     int32 administratorFlag, int32* status, bool fromNetwork, const std::string& webKey,
+                     const YString& webRelease) {
     // Boxes over the wizard's pages sit over its window.
     auto* dialogs = dynamic_cast<YSetupDialogFeedback*>(&feedback);
     struct WindowScope {
@@ -42,7 +44,7 @@ bool YRunSetupWizard(YLargeResourceLibrary& definition, YSetupFeedback& feedback
     // No window can be made without a window manager.
     if (YGlobalWindows == nullptr) YRequireWindows(feedback);
     std::unique_ptr<YSetupWindow> window(new YSetupWindow(definition, feedback, modulePath, administratorFlag));
-    if (fromNetwork) window->RefuseOlderRelease();
+    if (fromNetwork) window->RefuseOlderRelease(webKey, webRelease);
     if (dialogs != nullptr) dialogs->SetWindow(window.get());
     window->ShowModal(nullptr);
     // A page waited for a person nobody sees.
@@ -68,6 +70,24 @@ void YFinishKilledRuns(YXmlItem& definition, YSetupFeedback& feedback) {
     if (persons.count > 0)
         feedback.ShowInformation(YRun::PersonsEntriesNote(persons), YSetupFeedback::kNoParent, false);
 }
+
+namespace {
+
+// Calls judge with each folder the definition would install into by
+// default, as the person whose folder it is.
+void ForEachInstallFolder(YXmlItem& definition, const std::function<void(const YString&)>& judge) {
+    for (const YString& folder : YSetupDefinition::DefaultFolders(definition, YFile::GetCurrentDirectory())) {
+        try {
+            // A person's folder is read with the person's rights.
+            const YActAsProductPerson person(YRun::OneForm(folder));
+            judge(YRun::OneForm(folder));
+        } catch (YOtherPersonsProduct&) {
+            // Not where this run installs.
+        }
+    }
+}
+
+}  // namespace
 
 void YJudgeDownloadedDefinition(YLargeResourceLibrary& definition, const YSignedDownload::Statement& statement) {
     const YString name = definition.GetAttribute("name", YString());
@@ -96,15 +116,13 @@ void YJudgeDownloadedDefinition(YLargeResourceLibrary& definition, const YSigned
                                         : YTranslate("no key of its maker (\"updatekey\")"))
                              .GetResult(),
                          YException::kGeneral);
-    for (const YString& folder : YSetupDefinition::DefaultFolders(definition, YFile::GetCurrentDirectory())) {
-        try {
-            // A person's folder is read with the person's rights.
-            const YActAsProductPerson person(YRun::OneForm(folder));
-            YRefuseOlderRelease(name, release, YRun::OneForm(folder));
-        } catch (YOtherPersonsProduct&) {
-            // Not where this run installs.
-        }
-    }
+    ForEachInstallFolder(definition, [&](const YString& folder) { YRefuseOlderRelease(name, release, folder); });
+}
+
+void YJudgeInstalledKey(YLargeResourceLibrary& definition, const std::string& webKey, const YString& webRelease) {
+    const YString name = definition.GetAttribute("name", YString());
+    ForEachInstallFolder(definition,
+                         [&](const YString& folder) { YRefuseProductLeftKey(name, webKey, webRelease, folder); });
 }
 
 YString YUpdateProductFolder(YXmlItem& root) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "core/YString.h"
 #include "core/YTypes.h"
@@ -20,10 +21,13 @@ struct Statement;
 // and the answer is true: the caller runs the update search there. status,
 // when given, receives how the road ended (YSetupWindow::ExitStatus).
 // Exceptions of the window's construction pass on. fromNetwork: the
-// definition came from the network with administrator rights, and no older
-// release is installed over a newer one.
+// definition came from the network with administrator rights, through a
+// web installer naming webKey and its own release webRelease: no older
+// release is installed over a newer one, nor any over a product that has
+// left that key.
 bool YRunSetupWizard(YLargeResourceLibrary& definition, YSetupFeedback& feedback, const YString& modulePath,
-                     int32 administratorFlag, int32* status = nullptr, bool fromNetwork = false);
+                     int32 administratorFlag, int32* status = nullptr, bool fromNetwork = false,
+                     const std::string& webKey = std::string(), const YString& webRelease = YString());
 
 // The wizard's walks of the folders the definition installs into unless the
 // person chooses another (YSetupDefinition::DefaultFolders from the current
@@ -41,6 +45,11 @@ void YFinishKilledRuns(YXmlItem& definition, YSetupFeedback& feedback);
 // release of its product is installed in one of those folders; the wizard
 // judges the folder the person chooses again, as it installs.
 void YJudgeDownloadedDefinition(YLargeResourceLibrary& definition, const YSignedDownload::Statement& statement);
+// Judges, for a run with administrator rights, a setup definition that a
+// web installer naming webKey and its own release webRelease downloaded:
+// throws, saying what to get, where the product is installed in a folder
+// the definition installs into and has left that key (YRefuseProductLeftKey).
+void YJudgeInstalledKey(YLargeResourceLibrary& definition, const std::string& webKey, const YString& webRelease);
 
 // The product folder of an update-information installer: the root's
 // "directory" (required) with its "defaultmac", else its "default", the

@@ -36,6 +36,7 @@
 #include "setup/app/YSetupApplication.h"
 #include "setup/app/YSetupExitStatus.h"
 #include "setup/app/YTestWebTimes.h"
+#include "setup/engine/YInstallState.h"
 #include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YRunPrograms.h"
 #include "setup/engine/YSetupText.h"
@@ -144,6 +145,20 @@ const char kSignedRoad[] =
     throw YException("", text, YException::kGeneral);
 }
 
+// The end of every refusal of a file its maker did sign.
+const char kKeptNothing[] = " Nothing was kept or run.";
+
+[[noreturn]] void FailKept(const YString& text) {
+    YString words = text;
+    words.Append(YTranslate(kKeptNothing));
+    throw YException("", words, YException::kGeneral);
+}
+
+[[noreturn]] void FailKept(const char* message, const YString& a, const YString& b = YString(),
+                           const YString& c = YString(), const YString& d = YString()) {
+    FailKept(YFormat::Create(YTranslate(message)).Arg(a).Arg(b).Arg(c).Arg(d).GetResult());
+}
+
 YString Utf8Text(const std::string& bytes) {
     YSharedBuffer buffer;
     buffer.Resize(int32(bytes.size()));
@@ -249,8 +264,10 @@ bool YWebDownloader::MakerKeyOf(YXmlItem& definition, std::string* key) {
     if (!YEd25519::KeyFromText(text, key))
         throw YException("",
                          YFormat::Create(YTranslate("This web installer's definition names its maker's key "
-                                                    "(\"updatekey\") {0}. Nothing is downloaded."))
+                                                    "(\"updatekey\") {0}. Nothing is downloaded: get the current "
+                                                    "web installer of {1} from its maker."))
                              .Arg(YEd25519::NoKeyWords(text))
+                             .Arg(definition.GetAttribute(YString("name"), YString()))
                              .GetResult(),
                          YException::kGeneral);
     return true;
@@ -359,9 +376,10 @@ void YWebDownloader::FetchSignedStatement() {
 }
 
 void YWebDownloader::CheckRelease() {
-    // A program starts as the person, never with these rights; a setup
-    // definition runs here, and is read first from the checked bytes.
-    if (!administratorRights_ ||
+    // A program starts as the person, never with administrator rights; a
+    // setup definition runs here, and is read first from the checked bytes.
+    // A person's run without its maker's key has no key to move from.
+    if ((!administratorRights_ && makerKey_.empty()) ||
         YString::CompareNoCase(YPath::GetExtension(localName_), 0, "dat", 0, 0x7FFFFFFF) != 0)
         return;
     YLargeResourceLibrary definition;
@@ -369,57 +387,50 @@ void YWebDownloader::CheckRelease() {
     try {
         definition.LoadIndex(*private_);
     } catch (YException&) {
-        FailSigned("The file \"{1}\" that its maker signed is no setup definition, so it cannot be run here.",
-                   current_.host, localName_);
+        // A person's run loads it later, and says so there.
+        if (!administratorRights_) return;
+        FailKept("The file \"{0}\" that its maker signed is no setup definition, so it cannot be run here.",
+                 localName_);
     }
     private_->Seek(0, YStream::kBegin);
-    const YString release = definition.GetAttribute("time", YString());
-    YDateTime carried;
-    if (!YDateTime::ReadExact(release, &carried) || carried.ToMicroseconds() != statement_.releaseTime ||
-        !SameText(YInstallProductOf(definition), Utf8Text(statement_.product)))
-        FailSigned("The file \"{1}\" carries the release \"{2}\" of \"{3}\", not the one its maker's statement "
-                   "names.",
-                   current_.host, localName_, release, YInstallProductOf(definition));
+    if (administratorRights_) {
+        const YString release = definition.GetAttribute("time", YString());
+        YDateTime carried;
+        if (!YDateTime::ReadExact(release, &carried) || carried.ToMicroseconds() != statement_.releaseTime ||
+            !SameText(YInstallProductOf(definition), Utf8Text(statement_.product)))
+            FailKept("The file \"{0}\" carries the release \"{1}\" of \"{2}\", not the one its maker's "
+                     "statement names.",
+                     localName_, release, YInstallProductOf(definition));
+    }
     CheckKeyMovesForward(definition);
+    if (!administratorRights_) return;
     // Where it would install, and what that would do, is the wizard's to
     // judge.
-    if (!judge_)
-        FailSigned("Nothing judges the setup definition \"{1}\" before it would run here.", current_.host, localName_);
+    if (!judge_) FailKept("Nothing judges the setup definition \"{0}\" before it would run here.", localName_);
     try {
         judge_(definition, statement_);
     } catch (YException& e) {
-        YString text = e.Message();
-        text.Append(YTranslate(kSignedRoad));
-        throw YException("", text, YException::kGeneral);
+        FailKept(e.Message());
     }
 }
 
 void YWebDownloader::CheckKeyMovesForward(YLargeResourceLibrary& definition) {
     std::string named;
     // A release that names no key, or none in a key's form, is the judge's.
-    if (!definition.HasAttribute(YString("updatekey")) ||
-        !YEd25519::KeyFromText(definition.GetCachedAttribute(), &named) || named == makerKey_)
-        return;
+    if (!YNamesMakerKey(definition, &named) || named == makerKey_) return;
     const YXmlItem& own = information_.Parent() != nullptr ? *information_.Parent() : information_;
     const YString ownRelease = own.GetAttribute(YString("time"), YString());
-    YDateTime ownTime;
-    const bool known = YDateTime::ReadExact(ownRelease, &ownTime);
-    if (known && statement_.releaseTime > ownTime.ToMicroseconds()) return;
     const YString release = definition.GetAttribute(YString("time"), YString());
+    YDateTime ownTime, releaseTime;
+    if (YDateTime::ReadExact(ownRelease, &ownTime) && YDateTime::ReadExact(release, &releaseTime) &&
+        releaseTime.ToMicroseconds() > ownTime.ToMicroseconds())
+        return;
     const YString name = definition.GetAttribute(YString("name"), YString());
-    if (!known)
-        FailSigned("The file \"{0}\" that its maker signed installs the release {1} of {2}, which names another key "
-                   "of its maker (\"updatekey\") than this web installer does, and this web installer's definition "
-                   "names no release of its own that it is later than (\"time\": \"{3}\", not of the form "
-                   "YYYY-MM-DD HH:MM:SS): a maker moves to a new key only with a later release, so its key may be "
-                   "one its maker has left. Get the current release of {2} from its maker, or a newer web installer "
-                   "of it.",
-                   localName_, release, name, ownRelease);
-    FailSigned("The file \"{0}\" that its maker signed installs the release {1} of {2}, which names another key of "
-               "its maker (\"updatekey\") than this web installer does and is not later than this web installer's "
-               "own release {3}: a maker moves to a new key only with a later release, so its key may be one its "
-               "maker has left. Get the current release of {2} from its maker, or a newer web installer of it.",
-               localName_, release, name, ownRelease);
+    FailKept("The file \"{0}\" that its maker signed installs the release {1} of {2}, which names another key of "
+             "its maker (\"updatekey\") than this web installer does and is not shown to be later than {3}: a "
+             "maker moves to a new key only with a later release, so its key may be one its maker has left. Get "
+             "the current release of {2} from its maker, or a newer web installer of it.",
+             localName_, release, name, YOwnReleaseWords(ownRelease));
 }
 
 void YWebDownloader::KeepVerified() {

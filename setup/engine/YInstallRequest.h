@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "core/YString.h"
 #include "core/YTypes.h"
 #include "setup/engine/YSetupPathMacros.h"
@@ -23,4 +25,9 @@ struct YInstallRequest {
     // The definition came from the network with administrator rights: no
     // older release is installed over a newer one (YRefuseOlderRelease).
     bool noOlderRelease = false;
+    // With noOlderRelease, the key and the own release that the web
+    // installer that downloaded it names: nothing is installed over a
+    // product that has left that key (YRefuseProductLeftKey).
+    std::string webKey;
+    YString webRelease;
 };

@@ -16,6 +16,7 @@
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
 #include "core/YSharedBuffer.h"
+#include "crypto/YEd25519.h"
 #include "crypto/YSignedBinding.h"
 #include "io/YFile.h"
 #include "io/YFileSupport.h"
@@ -373,7 +374,8 @@ YKeepUpdateRecord::YKeepUpdateRecord(YXmlItem& root, const YString& mainFolder) 
     // release, or one whose time cannot be compared, keeps it, so that no
     // kept older installer hands the updates back to a key its maker left.
     const bool later = known && ownCounts && (!anyNewest || ownTime.ToMicroseconds() > newestTime);
-    if (state.HasAttribute(key) && (!hadKey_ || !later)) root_.SetAttribute(key, state.GetCachedAttribute());
+    if (YNamesMakerKey(state, nullptr) && (!hadKey_ || !later))
+        root_.SetAttribute(key, state.GetAttribute(key, YString()));
     // An older release over a newer one: the newer is remembered for the
     // next installation's judgement; a record that is no time stays as it
     // is, as the index record does, and so does one beside an installed
@@ -546,4 +548,55 @@ void YRefuseUnfinishedAt(const YString& stateFile, const YString& name) {
     YXmlItem backup;
     if (product.Length() > 0 && YLoadLastWholeState(backup, stateFile, product) && YIsUninstallationUnfinished(backup))
         ThrowUnfinished(backup, whole ? YString() : stateFile);
+}
+
+bool YNamesMakerKey(YXmlItem& item, std::string* key) {
+    std::string read;
+    if (!item.HasAttribute(YString("updatekey")) || !YEd25519::KeyFromText(item.GetCachedAttribute(), &read))
+        return false;
+    if (key != nullptr) *key = read;
+    return true;
+}
+
+void YRefuseProductLeftKey(const YString& name, const std::string& ownKey, const YString& ownRelease,
+                           const YString& mainFolder) {
+    YXmlItem state;
+    std::string key;
+    if (!LoadStateOf(mainFolder, name, state) || !YNamesMakerKey(state, &key) || key == ownKey) return;
+    // The newest release the product has had; one that is no time shows
+    // nothing (YRefuseOlderRelease refuses an installed one that is no time).
+    YDateTime own, installed, newest;
+    YString installedText, newestText;
+    const bool ownKnown = YDateTime::ReadExact(ownRelease, &own);
+    const bool installedKnown = ExactAttributeTime(state, "time", &installed, &installedText);
+    const bool newestKnown = ExactAttributeTime(state, YKeepUpdateRecord::kNewestRelease, &newest, &newestText);
+    if (!installedKnown && !newestKnown) return;
+    const bool newestLater = newestKnown && (!installedKnown || newest.ToMicroseconds() > installed.ToMicroseconds());
+    const YString release = newestLater ? newestText : installedText;
+    const int64 releaseTime = newestLater ? newest.ToMicroseconds() : installed.ToMicroseconds();
+    if (ownKnown && releaseTime <= own.ToMicroseconds()) return;
+    throw YException("",
+                     YFormat::Create(YTranslate("{0} in \"{1}\" has had the release {2}, which names another key of "
+                                                "its maker (\"updatekey\") than this web installer does and is not "
+                                                "shown to be earlier than {3}: its maker has moved the product on to "
+                                                "a new key, and the key this web installer names may be one its "
+                                                "maker has left, so with administrator rights it installs nothing "
+                                                "over the product. Get the current web installer of {0} from its "
+                                                "maker."))
+                         .Arg(name)
+                         .Arg(mainFolder)
+                         .Arg(release)
+                         .Arg(YOwnReleaseWords(ownRelease))
+                         .GetResult(),
+                     YException::kInvalidArgument);
+}
+
+YString YOwnReleaseWords(const YString& release) {
+    YDateTime time;
+    return YFormat::Create(YTranslate(YDateTime::ReadExact(release, &time)
+                                          ? "this web installer's own release {0}"
+                                          : "this web installer's own release, which its definition names in no "
+                                            "time of the form YYYY-MM-DD HH:MM:SS (\"time\": \"{0}\")"))
+        .Arg(release)
+        .GetResult();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/YString.h"
@@ -41,6 +42,20 @@ void YRefuseOlderRelease(const YString& name, const YString& release, const YStr
 // naming both times and that nothing is installed. A release that is no
 // time is not judged here.
 void YRefuseReleaseAhead(const YString& name, const YString& release);
+// Whether item's "updatekey" names a key (YEd25519::KeyFromText), and which:
+// one of small order, or in another form, names none.
+bool YNamesMakerKey(YXmlItem& item, std::string* key);
+// Refuses, for a web installer whose definition names ownKey and the release
+// ownRelease, to install over the product called name in mainFolder where
+// the product has left that key: its state names another key and the
+// product has had a release (its "time", or kNewestRelease) later than
+// ownRelease, or ownRelease is no time of the exact form. Throws, naming
+// both releases and that the current web installer is to be got.
+void YRefuseProductLeftKey(const YString& name, const std::string& ownKey, const YString& ownRelease,
+                           const YString& mainFolder);
+// "this web installer's own release ...": release, or, where it is no time
+// of the exact form, that it names none.
+YString YOwnReleaseWords(const YString& release);
 // The definition's "updateindexsigned" and "updatekey" made no lower than
 // the state in mainFolder keeps for as long as the object lives: the newer
 // of the two index times, and the installed key unless the definition

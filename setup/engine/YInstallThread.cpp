@@ -379,6 +379,9 @@ void YInstallThread::Install() {
     if (request.noOlderRelease)
         YRefuseOlderRelease(root.GetAttribute(YString("name"), YString()), root.GetAttribute(YString("time"), YString()),
                             mainFolder);
+    if (request.noOlderRelease && !request.webKey.empty())
+        YRefuseProductLeftKey(root.GetAttribute(YString("name"), YString()), request.webKey, request.webRelease,
+                              mainFolder);
 
     YInstallRun run;
     run.Begin(mainFolder);

@@ -413,9 +413,12 @@ int64 YUpdateInstaller::ListedSize(const YXmlItem& item) {
 bool YUpdateInstaller::MakerKey(std::string* key) {
     if (!stateDocument.HasAttribute(YString("updatekey"))) return false;
     const YString text = stateDocument.GetCachedAttribute();
+    // Installed over, the current release of the product names its own key.
     if (!YEd25519::KeyFromText(text, key))
-        Fail("The product's definition names its maker's key (\"updatekey\") {0}. No update is installed.",
-             YEd25519::NoKeyWords(text));
+        Fail("The product's definition names its maker's key (\"updatekey\") {0}. No update is installed: get the "
+             "current installer of {1} from its maker and install it over the product, and its updates are then "
+             "checked with the key it names.",
+             YEd25519::NoKeyWords(text), stateDocument.GetAttribute(YString("name"), YString()));
     return true;
 }
 

@@ -1,4 +1,11 @@
+#include <openssl/bn.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +15,26 @@
 #include "tests/core/YStringTestUtil.h"
 
 namespace {
+
+struct NumberFree {
+    void operator()(BIGNUM* n) const { BN_free(n); }
+};
+
+// A big number of OpenSSL's, copied by value.
+class Number {
+public:
+    Number() : n_(BN_new()) {}
+    explicit Number(BIGNUM* owned) : n_(owned) {}
+    Number(const Number& other) : n_(BN_dup(other.get())) {}
+    Number& operator=(const Number& other) {
+        n_.reset(BN_dup(other.get()));
+        return *this;
+    }
+    BIGNUM* get() const { return n_.get(); }
+
+private:
+    std::unique_ptr<BIGNUM, NumberFree> n_;
+};
 
 std::string Bytes(const char* hex) {
     std::string out;
@@ -92,40 +119,188 @@ TEST(YEd25519Test, AKeyTextIsSixtyFourHexadecimalDigits) {
     }
 }
 
-// Every encoding of a point of small order: the seven such y of the curve
-// (two beyond the field's prime), each with either sign bit. Anyone can make
-// a signature that holds for such a key (for the neutral point, R the
-// neutral point and S zero over any message), so none is a key.
-TEST(YEd25519Test, NoKeyOfSmallOrderIsReadOrVerifiesAnything) {
-    const char* const points[] = {
-        "0000000000000000000000000000000000000000000000000000000000000000",
-        "0100000000000000000000000000000000000000000000000000000000000000",
-        "26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc05",
-        "c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac037a",
-        "ecffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",
-        "edffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",
-        "eeffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",
+// The curve's own arithmetic, apart from the code's: -x^2 + y^2 = 1 +
+// d x^2 y^2 over the prime p = 2^255 - 19, in affine coordinates, with
+// OpenSSL's big numbers for the field.
+class Curve {
+public:
+    struct Point {
+        Number x, y;
     };
-    const std::string forged = Bytes("01") + std::string(63, '\0');
-    const std::string message = "any bytes at all";
-    for (const char* point : points) {
-        for (const bool negative : {false, true}) {
-            std::string key = Bytes(point);
-            if (negative) key[31] = char(key[31] | 0x80);
-            const std::string text = YSHA256::Hex(key);
-            SCOPED_TRACE(text);
-            EXPECT_TRUE(YEd25519::IsSmallOrder(key));
-            std::string read = "kept";
-            EXPECT_FALSE(YEd25519::KeyFromText(YString(text.c_str()), &read));
-            EXPECT_EQ(read, "kept");
-            EXPECT_FALSE(YEd25519::Verify(key, message.data(), message.size(), forged));
+
+    Curve() : context_(BN_CTX_new()) {
+        BN_set_bit(p_.get(), 255);
+        BN_sub_word(p_.get(), 19);
+        // d = -121665 / 121666
+        d_ = Times(Minus(Word(0), Word(121665)), Inverse(Word(121666)));
+        // The order of the base point's group; the curve holds 8 times as
+        // many points.
+        BIGNUM* order = order_.get();
+        BN_dec2bn(&order, "7237005577332262213973186563042994240857116359379907606001950938285454250989");
+    }
+    ~Curve() { BN_CTX_free(context_); }
+
+    const Number& Prime() const { return p_; }
+    const Number& Order() const { return order_; }
+    Point Neutral() const { return {Word(0), Word(1)}; }
+
+    // The point whose y is given and whose x has the parity given; false
+    // where y names no point of the curve.
+    bool FromY(const Number& y, bool odd, Point* point) const {
+        const Number yy = Times(y, y);
+        const Number xx = Times(Minus(yy, Word(1)), Inverse(Plus(Times(d_, yy), Word(1))));
+        Number x;
+        if (BN_is_zero(xx.get())) {
+            x = Word(0);
+        } else {
+            BIGNUM* root = BN_mod_sqrt(nullptr, xx.get(), p_.get(), context_);
+            if (root == nullptr) {
+                ERR_clear_error();
+                return false;
+            }
+            x = Number(root);
+            if (!Equal(Times(x, x), xx)) return false;
+        }
+        if (BN_is_odd(x.get()) != odd && !BN_is_zero(x.get())) x = Minus(Word(0), x);
+        *point = {x, y};
+        return true;
+    }
+
+    // The curve's addition, complete since d is no square.
+    Point Add(const Point& a, const Point& b) const {
+        const Number t = Times(d_, Times(Times(a.x, b.x), Times(a.y, b.y)));
+        return {Times(Plus(Times(a.x, b.y), Times(a.y, b.x)), Inverse(Plus(Word(1), t))),
+                Times(Plus(Times(a.y, b.y), Times(a.x, b.x)), Inverse(Minus(Word(1), t)))};
+    }
+
+    Point Multiple(const Number& k, const Point& point) const {
+        Point sum = Neutral();
+        for (int bit = BN_num_bits(k.get()) - 1; bit >= 0; --bit) {
+            sum = Add(sum, sum);
+            if (BN_is_bit_set(k.get(), bit)) sum = Add(sum, point);
+        }
+        return sum;
+    }
+
+    static bool Same(const Point& a, const Point& b) { return Equal(a.x, b.x) && Equal(a.y, b.y); }
+    static Number Word(unsigned long w) {
+        Number n;
+        BN_set_word(n.get(), w);
+        return n;
+    }
+
+private:
+    static bool Equal(const Number& a, const Number& b) { return BN_cmp(a.get(), b.get()) == 0; }
+    Number Plus(const Number& a, const Number& b) const {
+        Number r;
+        BN_mod_add(r.get(), a.get(), b.get(), p_.get(), context_);
+        return r;
+    }
+    Number Minus(const Number& a, const Number& b) const {
+        Number r;
+        BN_mod_sub(r.get(), a.get(), b.get(), p_.get(), context_);
+        return r;
+    }
+    Number Times(const Number& a, const Number& b) const {
+        Number r;
+        BN_mod_mul(r.get(), a.get(), b.get(), p_.get(), context_);
+        return r;
+    }
+    Number Inverse(const Number& a) const {
+        Number r;
+        BN_mod_inverse(r.get(), a.get(), p_.get(), context_);
+        return r;
+    }
+
+    BN_CTX* context_;
+    Number p_, d_, order_;
+};
+
+// A key's 32 bytes: y little-endian, x's parity in the top bit.
+std::string Encoding(const Number& y, bool odd) {
+    std::string key(32, '\0');
+    BN_bn2lebinpad(y.get(), reinterpret_cast<unsigned char*>(&key[0]), 32);
+    if (odd) key[31] = char(key[31] | 0x80);
+    return key;
+}
+
+// The points of small order, found on the curve: ℓ times any point lies in
+// the subgroup of order 8 (the curve holds 8ℓ points), and once 8 distinct
+// points are found, each of them 8 times the neutral point, there are no
+// more. Every encoding of them is a y below 2^255 that is one of theirs mod
+// p, with either top bit. Anyone can make a signature that holds for such a
+// key, so none is a key.
+TEST(YEd25519Test, NoKeyOfSmallOrderIsReadOrVerifiesAnything) {
+    const Curve curve;
+    std::vector<Curve::Point> small;
+    for (unsigned long y = 2; y < 64 && small.size() < 8; ++y) {
+        Curve::Point point;
+        if (!curve.FromY(Curve::Word(y), false, &point)) continue;
+        const Curve::Point torsion = curve.Multiple(curve.Order(), point);
+        bool known = false;
+        for (const Curve::Point& s : small) known = known || Curve::Same(s, torsion);
+        if (!known) small.push_back(torsion);
+    }
+    ASSERT_EQ(small.size(), 8u);
+    std::set<std::string> keys;
+    for (const Curve::Point& s : small) {
+        EXPECT_TRUE(Curve::Same(curve.Multiple(Curve::Word(8), s), curve.Neutral()));
+        Number beyond;
+        BN_add(beyond.get(), s.y.get(), curve.Prime().get());
+        for (const bool odd : {false, true}) {
+            keys.insert(Encoding(s.y, odd));
+            if (BN_num_bits(beyond.get()) <= 255) keys.insert(Encoding(beyond, odd));
         }
     }
+    // Seven y (two of them beyond p), each with either top bit.
+    EXPECT_EQ(keys.size(), 14u);
+    const std::string message = "any bytes at all";
+    for (const std::string& key : keys) {
+        const std::string text = YSHA256::Hex(key);
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(YEd25519::IsSmallOrder(key));
+        std::string read = "kept";
+        EXPECT_FALSE(YEd25519::KeyFromText(YString(text.c_str()), &read));
+        EXPECT_EQ(read, "kept");
+        EXPECT_FALSE(YEd25519::Verify(key, message.data(), message.size(), Bytes("01") + std::string(63, '\0')));
+    }
     // A byte away from one of small order, and a key of the paper's, are not.
-    std::string near = Bytes(points[1]);
+    std::string near = Encoding(Curve::Word(1), false);
     near[1] = 1;
     EXPECT_FALSE(YEd25519::IsSmallOrder(near));
     EXPECT_FALSE(YEd25519::IsSmallOrder(kPublic));
+}
+
+// For a key encoding the neutral point, R the neutral point and S zero is a
+// signature of every message that OpenSSL alone takes; Verify takes none.
+TEST(YEd25519Test, TheForgeryAnyoneCanMakeForTheNeutralPointHoldsNowhere) {
+    const std::string forged = Bytes("01") + std::string(63, '\0');
+    const Number beyond = [] {
+        Number n;
+        BN_set_bit(n.get(), 255);
+        BN_sub_word(n.get(), 18);
+        return n;
+    }();
+    const std::string keys[] = {Encoding(Curve::Word(1), false), Encoding(Curve::Word(1), true),
+                                Encoding(beyond, false), Encoding(beyond, true)};
+    const std::string messages[] = {"", "any bytes at all", std::string(1000, 'x'), kTwoBytes};
+    for (const std::string& key : keys) {
+        for (const std::string& message : messages) {
+            SCOPED_TRACE(YSHA256::Hex(key) + " over " + std::to_string(message.size()) + " bytes");
+            EVP_PKEY* raw = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
+                                                        reinterpret_cast<const unsigned char*>(key.data()), 32);
+            ASSERT_NE(raw, nullptr);
+            EVP_MD_CTX* context = EVP_MD_CTX_new();
+            const bool opensslHolds =
+                EVP_DigestVerifyInit(context, nullptr, nullptr, nullptr, raw) == 1 &&
+                EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(forged.data()), forged.size(),
+                                 reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
+            EVP_MD_CTX_free(context);
+            EVP_PKEY_free(raw);
+            EXPECT_TRUE(opensslHolds);
+            EXPECT_FALSE(YEd25519::Verify(key, message.data(), message.size(), forged));
+        }
+    }
 }
 
 }  // namespace

@@ -190,6 +190,13 @@ TEST(YSetupDatBuilderTest, ChecksumFileIsThirtyThreeBytesOfUpperCaseHex) {
 
 TEST(YSetupDatBuilderTest, BadDefinitionsFailClearlyAndLeaveTheOutput) {
     ytest::WriteFile("old.dat", "previous library");
+    // A release whose time no installer reads would be refused only as it
+    // installs.
+    const auto Loose = [](const std::string& time) {
+        return "The definition's release \"time\" \"" + time +
+               "\" is not of the form YYYY-MM-DD HH:MM:SS (UTC), the one the installers read: they could show no "
+               "release newer than it, so one with administrator rights refuses it.";
+    };
     struct Case {
         std::string xml;
         std::string message;
@@ -212,6 +219,9 @@ TEST(YSetupDatBuilderTest, BadDefinitionsFailClearlyAndLeaveTheOutput) {
          "The definition's \"updatekey\" \"" + std::string(64, '0') +
              "\" is a key of small order (as 64 zero digits are): no key, since anyone can make signatures that hold "
              "for such a key. Name the maker's Ed25519 public key (the public key file that \"ysign key\" made)."},
+        {"<setup time=\"2031-01-01T00:00:00\"/>", Loose("2031-01-01T00:00:00")},
+        {"<setup time=\"2031-01-01 00:00\"/>", Loose("2031-01-01 00:00")},
+        {"<setup time=\"\"/>", Loose("")},
     };
     for (const Case& c : cases) {
         ytest::WriteFile("bad.xml", c.xml);
@@ -223,8 +233,9 @@ TEST(YSetupDatBuilderTest, BadDefinitionsFailClearlyAndLeaveTheOutput) {
                   c.message);
         EXPECT_EQ(ytest::ReadFile("old.dat"), "previous library");
     }
-    // A key of 64 digits is one.
-    ytest::WriteFile("good.xml", "<setup updatekey=\"" + std::string(64, 'A') + "\"/>");
+    // A key of 64 digits is one, and a time of the exact form is one.
+    ytest::WriteFile("good.xml",
+                     "<setup updatekey=\"" + std::string(64, 'A') + "\" time=\"2031-01-01 00:00:00.5\"/>");
     YSetupDatBuilder::BuildFile(Text(ytest::TempDir() + "/good.xml"), Text(ytest::TempDir() + "/old.dat"),
                                 OptionsFor(ytest::TempDir(), 0));
     EXPECT_NE(ytest::ReadFile("old.dat"), "previous library");

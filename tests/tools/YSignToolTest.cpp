@@ -73,6 +73,15 @@ TEST(YSignToolTest, OnlyASecretKeyFileOfItsOwnerAloneSigns) {
     const std::string secretText = ytest::ReadFile("maker.secret");
     ytest::WriteFile("product.dat", "the maker's bytes");
     ytest::WriteFile("bare.secret", secretText.substr(secretText.find(' ', 15) + 1, 64) + "\n");
+    // A key of small order where a secret key file names its public key, or
+    // given alone.
+    const std::string zero(64, '0');
+    std::string smallPublic = secretText;
+    smallPublic.replace(smallPublic.rfind(' ') + 1, 64, zero);
+    ytest::WriteFile("small.secret", smallPublic);
+    ytest::WriteFile("zero.key", zero + "\n");
+    const std::string smallOrder =
+        "of small order (as 64 zero digits are): no key, since anyone can make signatures that hold for such a key";
     struct Case {
         const char* name;
         std::string keyFile;
@@ -81,6 +90,12 @@ TEST(YSignToolTest, OnlyASecretKeyFileOfItsOwnerAloneSigns) {
     } cases[] = {
         {"the public key given as the secret", "maker.public", 0600, "holds a single key, as a public key file does"},
         {"bare digits of a secret", "bare.secret", 0600, "holds a single key, as a public key file does"},
+        {"a secret key file naming a public key of small order", "small.secret", 0600,
+         "\"small.secret\" names its public key " + smallOrder +
+             ": it is no secret key file of \"ysign key\", which makes no such key."},
+        {"a single key of small order", "zero.key", 0600,
+         "\"zero.key\" holds a single key, as a public key file does, not a secret key (and one " + smallOrder +
+             "): give the secret key file that \"ysign key\" made."},
         {"a secret others may read", "maker.secret", 0644, "Others than its owner may read or change the secret key"},
         {"a secret its group may read", "maker.secret", 0640, "(mode 0640)"},
         {"the owner's secret", "maker.secret", 0600, ""},

@@ -1100,6 +1100,44 @@ TEST(YSetupRunTest, AHeadlessRunWhoseScriptEndedWhileABoxWaitsEndsWithStatus3) {
         << outcome.output;
 }
 
+// A state naming a key that is none (of small order, or in another form)
+// takes no update, and its box names the road out: the current release
+// installed over it, whose key the state then names. The server is never
+// asked.
+TEST(YSetupRunTest, AnUpdateOfAStateNamingNoKeyNamesTheRoadOut) {
+    SystemRun();
+    Bundle bundle("nokey", "Setup.app");
+    bundle.Define("");
+    const std::string script = ytest::TempDir() + "/nokey.ysc";
+    ytest::WriteFile(script, "wait-window messagebox\nkey Return\n");
+    const struct {
+        const char* name;
+        std::string key;
+        std::string words;
+    } cases[] = {
+        {"a key of small order", std::string(64, '0'),
+         "of small order (as 64 zero digits are): no key, since anyone can make signatures that hold for such a "
+         "key"},
+        {"a key in another form", "maker", "in a form that is not one: 64 hexadecimal digits of an Ed25519 public key"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string state = "<setup name=\"Product\" mainpath=\"" + bundle.Folder() +
+                                  "\" time=\"2026-01-01 00:00:00.0\" updateaddress=\"127.0.0.1:1/p\" updatekey=\"" +
+                                  c.key + "\"/>";
+        ytest::WriteFile(bundle.Folder() + "/setup.state", state);
+        const Outcome outcome = bundle.Run({"root", "update"}, "direct", "", {"YLIB_WS_SCRIPT=" + script});
+        EXPECT_EQ(kSetupFailed, outcome.status) << outcome.output;
+        EXPECT_NE(std::string::npos,
+                  outcome.output.find("Error: The product's definition names its maker's key (\"updatekey\") " +
+                                      c.words + ". No update is installed: get the current installer of Product "
+                                      "from its maker and install it over the product, and its updates are then "
+                                      "checked with the key it names.\n"))
+            << outcome.output;
+        EXPECT_EQ(state, ytest::ReadFile(bundle.Folder() + "/setup.state"));
+    }
+}
+
 // The update window over an index whose offered entry it cannot show: each
 // ends at once with an error box that says what is wrong with the index
 // (status 5), never with the window waiting at "Searching for updates...".

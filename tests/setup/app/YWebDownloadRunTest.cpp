@@ -725,31 +725,35 @@ TEST(YWebDownloadRunTest, WithAdministratorRightsOnlyTheMakersSignedInstallerIsK
                              "when its maker signed it.";
     struct Case {
         const char* name;
-        bool key;                     // the definition names the maker's key
+        std::string key;              // the definition's key (none: empty)
         const std::string& served;    // the file the mirror serves
         std::string statement;        // its signed statement (none: empty)
         std::string refusal;
     } cases[] = {
-        {"a definition without a key", false, Product(), SignedStatement(),
+        {"a definition without a key", "", Product(), SignedStatement(),
          "Error: This web installer's definition names no key of its maker (\"updatekey\"), so nothing would show "
          "that the installer the mirrors send comes from its maker, and a web installer with administrator rights "
          "downloads nothing its maker did not sign. Get the maker's signed installer (or a web installer that names "
          "the maker's key), or start this web installer from a folder of your own without administrator rights: it "
          "then downloads with your own rights.\n"},
-        {"no signed statement", true, Product(), none,
+        {"a definition whose key is of small order", std::string(64, '0'), Product(), SignedStatement(),
+         "Error: This web installer's definition names its maker's key (\"updatekey\") of small order (as 64 zero "
+         "digits are): no key, since anyone can make signatures that hold for such a key. Nothing is downloaded: "
+         "get the current web installer of Sample Product from its maker.\n"},
+        {"no signed statement", MakerKey(), Product(), none,
          "Error: The mirror \"127.0.0.1\" sent no signed statement of its maker for \"" + kFileName +
              "\", so nothing shows that the file comes from its maker. " + road},
-        {"another key's statement", true, Product(), StatementOf(ytest::OtherMakerSecret(), kFileName),
+        {"another key's statement", MakerKey(), Product(), StatementOf(ytest::OtherMakerSecret(), kFileName),
          "Error: The signed statement of \"" + kFileName +
              "\" that the mirror \"127.0.0.1\" sent does not hold for the key of its maker: someone else signed it, "
              "or it was changed after it was signed. " + road},
-        {"the maker's statement of another file", true, Product(), StatementOf(maker, "downloads/Other.dat"),
+        {"the maker's statement of another file", MakerKey(), Product(), StatementOf(maker, "downloads/Other.dat"),
          "Error: The mirror \"127.0.0.1\" sent its maker's signed statement of \"downloads/Other.dat\", not of \"" +
              kFileName + "\": a signature holds only for the file it names. " + road},
-        {"no statement at all", true, Product(), "signed download 1\nfilename " + kFileName + "\n",
+        {"no statement at all", MakerKey(), Product(), "signed download 1\nfilename " + kFileName + "\n",
          "Error: What the mirror \"127.0.0.1\" sent as its maker's signed statement of \"" + kFileName +
              "\" is no such statement"},
-        {"the maker's statement beside changed bytes", true, changed, SignedStatement(),
+        {"the maker's statement beside changed bytes", MakerKey(), changed, SignedStatement(),
          "Error: The file \"SampleProduct.dat\" is not the one its maker signed: its SHA-256 is not the one its "
          "maker's signature names, so it was changed after it was signed (by the mirror \"127.0.0.1\", or in what "
          "was downloaded before). " + road},
@@ -759,7 +763,7 @@ TEST(YWebDownloadRunTest, WithAdministratorRightsOnlyTheMakersSignedInstallerIsK
         MirrorServer mirror;
         mirror.AddFile(kFileName, c.served);
         if (!c.statement.empty()) mirror.AddFile(kFileName + ".signed", c.statement);
-        WebBundle bundle({mirror.Url("/")}, c.key ? MakerKey() : std::string(), true);
+        WebBundle bundle({mirror.Url("/")}, c.key, true);
         fs::create_directories(ytest::RootDir() + "/run");
         // Every start of a window program makes the style repository's
         // folder; nothing else may come.
@@ -775,7 +779,7 @@ TEST(YWebDownloadRunTest, WithAdministratorRightsOnlyTheMakersSignedInstallerIsK
         EXPECT_EQ(Holdings(ytest::TempDir() + "/web"), installer);
         EXPECT_EQ(Holdings(ytest::RootDir()), root);
         // Without a key nothing is asked of the mirrors at all.
-        if (!c.key) {
+        if (c.key != MakerKey()) {
             EXPECT_EQ(mirror.RequestCount(), 0);
         }
     }
@@ -962,22 +966,47 @@ TEST(YWebDownloadRunTest, WithAdministratorRightsNoOlderReleaseAndNoPastStatemen
 // older release, made before the maker named a key, signed and still
 // valid, is refused on a machine without the product before anything is
 // kept, loaded or run, as is one whose key is in no key's form. A key
-// moves only forward: a release naming another key than the web
-// installer's is taken only where it is later than the web installer's own
-// release (the sample's, 2026-01-15 10:00), so that the maker's statement of
-// a release made before a leak hands no first installation back to the key
-// its maker left.
-TEST(YWebDownloadRunTest, AFirstInstallationTakesNoReleaseThatNamesNoKeyOfItsMaker) {
+// moves only forward, for a person's run too: a release naming another key
+// than the web installer's is taken only where it is later than the web
+// installer's own release (the sample's, 2026-01-15 10:00), so that the
+// maker's statement of a release made before a leak hands no first
+// installation back to the key its maker left. With administrator rights
+// nothing is installed over a product that has left the web installer's
+// key: one that names another key and has had a later release than the web
+// installer's (installed, or recorded as its newest). A state whose key is
+// of small order names no key.
+TEST(YWebDownloadRunTest, AWebInstallerTakesNoReleaseThatNamesNoKeyOrOneItsMakerLeft) {
     const std::string release = "2025-06-01 00:00:00.000";
     const std::string cutOff = "Error: The file \"SampleProduct.dat\" that its maker signed installs the release " +
                                release + " of Sample Product, and its definition names ";
     const std::string left = " updatekey=\"" + ytest::MakerKeyText(ytest::OtherMakerSecret()) + "\"";
     const std::string otherKey = "Error: The file \"SampleProduct.dat\" that its maker signed installs the release ";
     const std::string notLater = " of Sample Product, which names another key of its maker (\"updatekey\") than this "
-                                 "web installer does and is not later than this web installer's own release "
-                                 "2026-01-15 10:00:00.000: a maker moves to a new key only with a later release, so "
-                                 "its key may be one its maker has left. Get the current release of Sample Product "
-                                 "from its maker, or a newer web installer of it. Nothing was kept or run";
+                                 "web installer does and is not shown to be later than this web installer's own "
+                                 "release 2026-01-15 10:00:00.000: a maker moves to a new key only with a later "
+                                 "release, so its key may be one its maker has left. Get the current release of "
+                                 "Sample Product from its maker, or a newer web installer of it. Nothing was kept or "
+                                 "run.\n";
+    const std::string folder = ytest::RootDir() + "/Applications/Sample Product";
+    const std::string movedOn = "Error: Sample Product in \"" + folder + "\" has had the release 2026-06-01 "
+                                "12:00:00.000, which names another key of its maker (\"updatekey\") than this web "
+                                "installer does and is not shown to be earlier than this web installer's own release "
+                                "2026-01-15 10:00:00.000: its maker has moved the product on to a new key, and the "
+                                "key this web installer names may be one its maker has left, so with administrator "
+                                "rights it installs nothing over the product. Get the current web installer of "
+                                "Sample Product from its maker. Nothing was kept or run.\n";
+    const std::string third = " updatekey=\"" + ytest::MakerKeyText() + "\"";
+    const std::string october = "2026-10-01 00:00:00.000";
+    // After every release the table names.
+    const std::string clock = ytest::AbsoluteTimeHook("2026-12-01 00:00:00");
+    // The product's state: its release, the key it names, and the newest
+    // release it has had where one is recorded.
+    const auto state = [&](const std::string& time, const std::string& key, const std::string& newest = "") {
+        return "<setup name=\"Sample Product\" id=\"sampleproduct\" time=\"" + time + "\" updatekey=\"" + key +
+               "\"" + (newest.empty() ? std::string() : " newestrelease=\"" + newest + "\"") + " mainpath=\"" +
+               folder + "\" adminrights=\"1\"/>\n";
+    };
+    const std::string left2 = ytest::MakerKeyText(ytest::OtherMakerSecret());
     const std::string why = ", so the product would be cut off from its maker: installed with administrator "
                             "rights, it could take none of its maker's updates, as its update search refuses to run "
                             "without its maker's key. This web installer names its maker's key and installs no "
@@ -991,6 +1020,8 @@ TEST(YWebDownloadRunTest, AFirstInstallationTakesNoReleaseThatNamesNoKeyOfItsMak
         // Its statement as the maker's signing tool writes its second form.
         bool signedByTool = false;
         bool webRelease = true;  // the web installer names its own release
+        std::string installed = "";  // the product's state (empty: none)
+        bool administrator = true;
     } cases[] = {
         {"the maker's older release that names no key", "", cutOff + "no key of its maker (\"updatekey\")" + why},
         {"a release whose key is no key", " updatekey=\"maker\"",
@@ -1007,16 +1038,39 @@ TEST(YWebDownloadRunTest, AFirstInstallationTakesNoReleaseThatNamesNoKeyOfItsMak
         {"a later release in the signing tool's second form", left, "", "2026-02-01 00:00:00.000", true},
         {"a web installer naming no release of its own, another key", left,
          otherKey + "2026-02-01 00:00:00.000 of Sample Product, which names another key of its maker (\"updatekey\") "
-                    "than this web installer does, and this web installer's definition names no release of its own "
-                    "that it is later than (\"time\": \"\", not of the form YYYY-MM-DD HH:MM:SS)",
+                    "than this web installer does and is not shown to be later than this web installer's own "
+                    "release, which its definition names in no time of the form YYYY-MM-DD HH:MM:SS (\"time\": "
+                    "\"\"): a maker moves",
          "2026-02-01 00:00:00.000", false, false},
         {"a web installer naming no release of its own, its own key", " updatekey=\"" + MakerKey() + "\"", "",
          "2026-02-01 00:00:00.000", false, false},
+        // A person's first installation.
+        {"a person's older release naming the key its maker left", left, otherKey + release + notLater, release,
+         false, true, "", false},
+        {"a person's later release naming the key its maker moved to", left, "", october, false, true, "", false},
+        {"a person's release naming no key", "", "", release, false, true, "", false},
+        // Over a product that moved on, or did not.
+        {"a later release over a product that moved to another key", third, movedOn, october, false, true,
+         state("2026-06-01 12:00:00.000", left2)},
+        {"a release naming the web installer's key over it", " updatekey=\"" + MakerKey() + "\"", movedOn, october,
+         false, true, state("2026-06-01 12:00:00.000", left2)},
+        {"over a product that moved on, then had an older release put over it", third, movedOn, october, false,
+         true, state("2025-12-01 00:00:00.000", left2, "2026-06-01 12:00:00.000")},
+        {"over a product naming another key with an older release", third, "", october, false, true,
+         state("2025-12-01 00:00:00.000", left2)},
+        {"over a product naming the web installer's key", third, "", october, false, true,
+         state("2026-06-01 12:00:00.000", MakerKey())},
+        {"over a product whose key is of small order", third, "", october, false, true,
+         state("2026-06-01 12:00:00.000", std::string(64, '0'))},
     };
     const std::string served = ytest::TempDir() + "/served.dat";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(ytest::RootDir() + "/Applications");
+        if (!c.installed.empty()) {
+            fs::create_directories(folder);
+            ytest::WriteFile(folder + "/setup.state", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + c.installed);
+        }
         ytest::BuildDefinition(served, "<setup name=\"Sample Product\" id=\"sampleproduct\" time=\"" + c.release +
                                            "\"" + c.attributes +
                                            "><directory id=\"main\" name=\"M\" default=\"{programfiles}/Sample "
@@ -1041,12 +1095,12 @@ TEST(YWebDownloadRunTest, AFirstInstallationTakesNoReleaseThatNamesNoKeyOfItsMak
         } else {
             mirror.AddFile(kFileName + ".signed", statement.Of(kFileName, bytes));
         }
-        WebBundle bundle({mirror.Url("/")}, MakerKey(), true, c.webRelease);
+        WebBundle bundle({mirror.Url("/")}, MakerKey(), c.administrator, c.webRelease);
         fs::create_directories(ytest::RootDir() + "/run");
         fs::create_directories(ytest::RootDir() + "/Library/Application Support/Sorvanta/ystylerepository");
         const std::vector<std::string> installer = Holdings(ytest::TempDir() + "/web");
         const std::vector<std::string> root = Holdings(ytest::RootDir());
-        const std::string output = bundle.Run("yes\nno\n");
+        const std::string output = bundle.Run("yes\nno\n", {clock});
         EXPECT_EQ(bundle.Status(), c.refusal.empty() ? 0 : 5) << output;
         EXPECT_TRUE(Has(output, c.refusal)) << output;
         if (c.refusal.empty()) {
@@ -1054,8 +1108,93 @@ TEST(YWebDownloadRunTest, AFirstInstallationTakesNoReleaseThatNamesNoKeyOfItsMak
             continue;
         }
         EXPECT_FALSE(Has(output, kRunQuestion)) << output;
+        // Its maker did sign it: the refusal is for what it carries.
+        EXPECT_FALSE(Has(output, "used only when its maker signed it")) << output;
         EXPECT_EQ(Holdings(ytest::TempDir() + "/web"), installer);
         EXPECT_EQ(Holdings(ytest::RootDir()), root);
+    }
+}
+
+// With administrator rights a local bundle whose release names a key that
+// is none (of small order, in any of its encodings, or in another form) or
+// a time of another form is refused before its wizard, saying what to get,
+// and the state stays as it was. A state left naming a key of small order
+// names none: the current release over it takes its own key.
+TEST(YWebDownloadRunTest, ALocalBundleNamingNoKeyOrNoTimeIsRefusedAndAStateOfSmallOrderNamesNone) {
+    const std::string product = ytest::RootDir() + "/Applications/Product";
+    const std::string zero(64, '0'), release = "2026-04-01 12:00:00.000";
+    const std::string smallOrder = "of small order (as 64 zero digits are): no key, since anyone can make "
+                                   "signatures that hold for such a key";
+    const auto noKey = [](const std::string& words) {
+        return "Error: The release of Product that this installer carries names its maker's key (\"updatekey\") " +
+               words + ", and an installer with administrator rights installs no release that names no key. Get "
+               "the current installer of Product from its maker. Nothing is installed.\n";
+    };
+    const auto noTime = [](const std::string& time) {
+        return "Error: The release of Product that this installer carries names its time \"" + time +
+               "\" (\"time\"), and a time is read only in the form YYYY-MM-DD HH:MM:SS (UTC): no later release could "
+               "be shown newer, and an installer with administrator rights installs no such release. Get the "
+               "current installer of Product from its maker. Nothing is installed.\n";
+    };
+    const struct {
+        const char* name;
+        std::string attributes;  // the bundle's release and key
+        std::string refusal;     // empty: installed
+    } cases[] = {
+        {"a key of 64 zero digits", " time=\"" + release + "\" updatekey=\"" + zero + "\"", noKey(smallOrder)},
+        {"the neutral point's key, its top bit set",
+         " time=\"" + release + "\" updatekey=\"01000000000000000000000000000000000000000000000000000000000000" +
+             "80\"",
+         noKey(smallOrder)},
+        {"a key of order 8",
+         " time=\"" + release + "\" updatekey=\"c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac037a\"",
+         noKey(smallOrder)},
+        {"a key in another form", " time=\"" + release + "\" updatekey=\"maker\"",
+         noKey("in a form that is not one: 64 hexadecimal digits of an Ed25519 public key")},
+        {"a time of another form", " time=\"2031-01-01T00:00:00\" updatekey=\"" + MakerKey() + "\"",
+         noTime("2031-01-01T00:00:00")},
+        {"the current release, over the state naming a key of small order",
+         " time=\"" + release + "\" updatekey=\"" + MakerKey() + "\"", ""},
+    };
+    const std::string script = ytest::TempDir() + "/wizard.ysc", box = ytest::TempDir() + "/box.ysc";
+    ytest::WriteFile(script,
+                     "wait-window YSetupWindow\nwait-shown YSetupWindow_components\nclick YSetupWindow_Buttons_Next\n"
+                     "wait-shown YSetupWindow_onsuccess messagebox\nclick YSetupWindow_Buttons_Exit\n");
+    ytest::WriteFile(box, "wait-window messagebox\nkey Return\n");
+    // As a run before keys of small order were refused left it.
+    fs::remove_all(ytest::RootDir() + "/Applications");
+    fs::create_directories(product);
+    const std::string state = product + "/setup.state";
+    ytest::WriteFile(state, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<setup name=\"Product\" id=\"product\" "
+                            "time=\"2026-01-15 10:00:00.000\" updatekey=\"" + zero + "\" mainpath=\"" + product +
+                                "\" adminrights=\"1\"/>\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = ytest::ReadFile(state);
+        const std::string folder = ytest::TempDir() + "/bundle";
+        fs::remove_all(folder);
+        const std::string program = commandrun::DefinedBundle(
+            folder + "/Setup.app",
+            "<setup name=\"Product\" id=\"product\"" + c.attributes +
+                "><directory id=\"main\" name=\"M\" default=\"{programfiles}/Product\"/><files name=\"Core\" "
+                "required=\"1\" destination=\"{main}\"><file name=\"app.bin\" op=\"create\" src=\"app.bin\"/>"
+                "</files><onsuccess><info type=\"success\"/></onsuccess></setup>");
+        WebBundle run({program, folder}, true);
+        const std::string output = run.Run("", {"YLIB_WS_SCRIPT=" + (c.refusal.empty() ? script : box),
+                                                "YLIB_WS_SCRIPT_WAIT=300",
+                                                ytest::AbsoluteTimeHook("2026-06-01 12:00:00")});
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(run.Status(), kSetupRefused) << output << run.Errors();
+            EXPECT_TRUE(Has(output, c.refusal)) << output;
+            EXPECT_FALSE(fs::exists(product + "/app.bin"));
+            EXPECT_EQ(ytest::ReadFile(state), before);
+            continue;
+        }
+        ASSERT_EQ(run.Status(), 0) << output << run.Errors();
+        YXmlItem saved;
+        saved.LoadFile(ytest::Text(state));
+        EXPECT_EQ(ytest::Utf8(saved.GetAttribute(YString("time"), YString())), release);
+        EXPECT_EQ(ytest::Utf8(saved.GetAttribute(YString("updatekey"), YString())), MakerKey());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "crypto/YSHA256.h"
 #include "platform/YClock.h"
 #include "tests/setup/engine/YFailingProgress.h"
 #include "tests/setup/engine/YInstallationFixture.h"
@@ -159,6 +160,23 @@ TEST(YInstallThreadTest, InstallingAgainKeepsThePackagesTheEarlierStateLists) {
     }
 }
 
+// Installs kDefinition afresh into the sandbox, and gives its state the
+// root attributes given; *state: the state's text then.
+void InstallWithState(const std::string& attributes, std::string* state) {
+    EmptySandboxFolder(ytest::RootDir());
+    {
+        Installation first(kDefinition);
+        first.window.Run();
+        ASSERT_EQ("", first.errorSeen);
+    }
+    const std::string path = ytest::RootDir() + "/Applications/Product/setup.state";
+    *state = ytest::ReadFile(path);
+    const size_t root = state->find("<setup ");
+    ASSERT_NE(std::string::npos, root) << *state;
+    state->insert(root + 6, attributes);
+    ytest::WriteFile(path, *state);
+}
+
 // The clock of the update record's judgement: after every release the
 // table names but the one years ahead.
 double ClockOfTheUpdateRecord() { return ytest::AbsoluteSeconds("2026-06-01 12:00:00"); }
@@ -232,19 +250,13 @@ TEST(YInstallThreadTest, InstallingOverNeverLowersTheUpdateRecord) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EmptySandboxFolder(ytest::RootDir());
-        {
-            Installation first(kDefinition);
-            first.window.Run();
-            ASSERT_EQ("", first.errorSeen);
-        }
-        std::string state = ytest::ReadFile(main + "/setup.state");
-        const size_t root = state.find("<setup ");
-        ASSERT_NE(std::string::npos, root) << state;
-        state.insert(root + 6, " time=\"" + c.installedTime + "\" updateindexsigned=\"" + c.installedIndex +
-                                   "\" updatekey=\"" + key + "\"" +
-                                   (c.installedNewest.empty() ? "" : " newestrelease=\"" + c.installedNewest + "\""));
-        ytest::WriteFile(main + "/setup.state", state);
+        std::string state;
+        ASSERT_NO_FATAL_FAILURE(InstallWithState(" time=\"" + c.installedTime + "\" updateindexsigned=\"" +
+                                                     c.installedIndex + "\" updatekey=\"" + key + "\"" +
+                                                     (c.installedNewest.empty()
+                                                          ? ""
+                                                          : " newestrelease=\"" + c.installedNewest + "\""),
+                                                 &state));
 
         std::string definition = kDefinition;
         definition.insert(definition.find('>'), c.attributes);
@@ -266,6 +278,55 @@ TEST(YInstallThreadTest, InstallingOverNeverLowersTheUpdateRecord) {
         EXPECT_EQ(c.attributes.find("updateindexsigned") != std::string::npos,
                   again.library->HasAttribute(YString("updateindexsigned")));
         EXPECT_EQ(c.attributes.find("updatekey") != std::string::npos, again.library->HasAttribute(YString("updatekey")));
+    }
+}
+
+// A definition from the network with administrator rights is installed in
+// the folder the person chose over no product that has left the key of the
+// web installer that downloaded it: one naming another key that has had a
+// release later than the web installer's own. A key of small order is none.
+TEST(YInstallThreadTest, FromTheNetworkNothingIsInstalledOverAProductThatLeftTheWebInstallersKey) {
+    const std::string main = ytest::RootDir() + "/Applications/Product";
+    const std::string web = std::string(64, 'a'), moved = std::string(64, 'b');
+    const std::string webRelease = "2026-01-15 10:00:00.000", later = "2026-06-01 12:00:00.000";
+    const std::string release = "2026-10-01 00:00:00.000", earlier = "2025-12-01 00:00:00.000";
+    const std::string refused = "Product in \"" + main + "\" has had the release " + later +
+                                ", which names another key of its maker (\"updatekey\") than this web installer "
+                                "does and is not shown to be earlier than this web installer's own release " +
+                                webRelease + ": ";
+    const struct {
+        const char* name;
+        std::string installed;  // the state's release, key and newest release
+        std::string error;      // empty: installed
+    } cases[] = {
+        {"a product that moved on", " time=\"" + later + "\" updatekey=\"" + moved + "\"", refused},
+        {"one that moved on, then had an older release put over it",
+         " time=\"" + earlier + "\" updatekey=\"" + moved + "\" newestrelease=\"" + later + "\"", refused},
+        {"another key with an older release", " time=\"" + earlier + "\" updatekey=\"" + moved + "\"", ""},
+        {"the web installer's key", " time=\"" + later + "\" updatekey=\"" + web + "\"", ""},
+        {"a key of small order", " time=\"" + later + "\" updatekey=\"" + std::string(64, '0') + "\"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string state;
+        ASSERT_NO_FATAL_FAILURE(InstallWithState(c.installed, &state));
+
+        std::string definition = kDefinition;
+        definition.insert(definition.find('>'), " time=\"" + release + "\"");
+        Installation again(definition);
+        again.thread.request.noOlderRelease = true;
+        again.thread.request.webKey = [&] {
+            std::string bytes;
+            YSHA256::BytesFromHex(Text(web), 32, &bytes);
+            return bytes;
+        }();
+        again.thread.request.webRelease = Text(webRelease);
+        again.window.Run();
+        EXPECT_NE(std::string::npos, again.errorSeen.find(c.error)) << again.errorSeen;
+        EXPECT_EQ(c.error.empty(), again.errorSeen.empty()) << again.errorSeen;
+        if (!c.error.empty()) {
+            EXPECT_EQ(state, ytest::ReadFile(main + "/setup.state"));
+        }
     }
 }
 

@@ -420,7 +420,8 @@ TEST(YUpdateInstallerTest, WhereTheDefinitionNamesAKeyTheIndexIsReadOnlyWithItsM
         {"a key of small order, with the signature anyone can make for it",
          " updatekey=\"01" + std::string(62, '0') + "\"", index, Ok("\x01" + std::string(63, '\0')),
          "names its maker's key (\"updatekey\") of small order (as 64 zero digits are): no key, since anyone can "
-         "make signatures that hold for such a key. No update is installed."},
+         "make signatures that hold for such a key. No update is installed: get the current installer of Product "
+         "from its maker and install it over the product"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
