@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "tests/support/YTestHttpServer.h"
+#include "tests/support/YRefusedReplies.h"
 
 namespace ytest {
 

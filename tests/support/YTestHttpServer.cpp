@@ -10,7 +10,6 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -200,23 +199,6 @@ void HttpServer::Serve(int fd, const HttpReply& reply) {
             if (n == 0 || (n < 0 && errno != EINTR)) break;
         }
     }
-}
-
-std::vector<RefusedReply> RefusedReplies(const std::string& body) {
-    const std::string length = std::to_string(body.size());
-    char chunkSize[24];
-    std::snprintf(chunkSize, sizeof chunkSize, "%zx", body.size());
-    const std::string chunked = chunkSize + ("\r\n" + body + "\r\n0\r\n\r\n");
-    return {
-        {"a length that is no length", "HTTP/1.0 200 OK\r\nContent-Length: +" + length + "\r\n\r\n" + body,
-         "The server announced the length of its answer as \"+" + length +
-             "\", which is no length (a length is decimal digits): the answer is refused."},
-        {"a transfer coding beside a length",
-         "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: " + std::to_string(chunked.size()) +
-             "\r\n\r\n" + chunked,
-         "The server sent its answer in the transfer coding \"chunked\", so where it ends cannot be told: the answer "
-         "is refused."},
-    };
 }
 
 }  // namespace ytest

@@ -100,17 +100,4 @@ private:
     std::thread thread_;
 };
 
-// A successful answer that carries body whole in a form whose end cannot be
-// told, so that every reader refuses it, and the start of the words that
-// name what it announced.
-struct RefusedReply {
-    const char* name;
-    std::string bytes;
-    std::string words;
-};
-// A length that is no length ("+N"), and the chunked transfer coding beside
-// a length that counts the bytes as sent (read as plain bytes, the chunk's
-// framing would pass for the body).
-std::vector<RefusedReply> RefusedReplies(const std::string& body);
-
 }  // namespace ytest

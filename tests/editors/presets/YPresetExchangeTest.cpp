@@ -15,6 +15,7 @@
 #include "io/YMemoryStream.h"
 #include "io/YStream.h"
 #include "tests/editors/presets/YPresetTestUtil.h"
+#include "tests/support/YRefusedReplies.h"
 #include "tests/support/YTestHttpServer.h"
 #include "tests/support/YTestSupport.h"
 #include "tests/support/YUiWindowTest.h"

@@ -30,6 +30,7 @@
 #include "setup/app/YSetupExitStatus.h"
 #include "tests/setup/app/YCommandRun.h"
 #include "tests/support/YNoteServer.h"
+#include "tests/support/YRefusedReplies.h"
 #include "tests/support/YTestHttpServer.h"
 #include "tests/support/YTestSupport.h"
 

@@ -20,6 +20,7 @@
 #include "setup/engine/YInstallRun.h"
 #include "tests/support/YMakerKey.h"
 #include "tests/support/YPeakHeap.h"
+#include "tests/support/YRefusedReplies.h"
 #include "tests/support/YTestHttpServer.h"
 #include "tests/support/YTestSupport.h"
 
