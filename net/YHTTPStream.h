@@ -19,9 +19,9 @@ struct YNameValue {
 // Lists of pairs own their items.
 typedef YList<YNameValue, YItemType::Owned> YNameValueList;
 
-// The code of a reply refused for its length (YAnnouncedLength): every road
-// tells its words, which name what was announced, and none takes it for a
-// lost connection or a missing answer.
+// The code of a reply refused because its end cannot be told
+// (YAnnouncedLength): every road tells its words, which name what was
+// announced, and none takes it for a lost connection or a missing answer.
 constexpr int32 kAnswerRefused = 0x204;
 
 // The length a reply's headers announce ("Content-length", the name

@@ -23,8 +23,8 @@ class YNetCancel;
 // whole exchange, connection, request and answer (0: kNoteDeadline); a
 // server that has not finished by then is cut off with code kNoteCutOff,
 // naming the deadline and how many bytes of its answer arrived. An answer
-// refused for its length throws code kAnswerRefused (YAnnouncedLength). A
-// cancel (borrowed; null for none) ends the exchange at once from another
+// whose end cannot be told throws code kAnswerRefused (YAnnouncedLength).
+// A cancel (borrowed; null for none) ends the exchange at once from another
 // thread.
 constexpr int32 kNoteAnswerLimit = 4096;
 constexpr int32 kNoteDeadline = 30000;

@@ -152,8 +152,8 @@ void PostForm(YHTTPStream& http, const YString& address, const YNameValueList& f
     http.Post(host, path, &fields, port);
 }
 
-// An answer cut off at a bound or its deadline, or refused for its length,
-// named as such (why).
+// An answer cut off at a bound or its deadline, or refused because its end
+// cannot be told, named as such (why).
 [[noreturn]] void ThrowCutOff(const YString& why) {
     throw YException(YString(),
                      YString::Concat(YTranslate("Could not access the preset exchange server."),

@@ -108,8 +108,8 @@ public:
     static YString CheckNumber(int32 year);
     // Posts the note within noteDeadline, cut off at once by noteCancel;
     // failures are not shown, but one that cut the answer off (its bound
-    // or its deadline) or refused it for its length is kept in noteFault.
-    // Called on the note's thread.
+    // or its deadline) or refused it (its end cannot be told) is kept in
+    // noteFault, in the words said for it. Called on the note's thread.
     void SendNote(const YString& reasons, const YString& comment);
 
     YButton* okButton = nullptr;

@@ -190,8 +190,8 @@ public:
     };
 
 private:
-    // kRefused: the mirror's answer was refused for its length
-    // (YAnnouncedLength); it is not asked again.
+    // kRefused: the mirror's answer was refused since its end cannot be told
+    // (YAnnouncedLength); it is not asked for again.
     enum Fetch { kFetched, kFailed, kCancelled, kRefused };
 
     Outcome RunSteps();
@@ -200,8 +200,8 @@ private:
 
     // Sends the request form to a mirror and reads the whole body, within
     // deadlineMs and at most limit bytes; false for a reply that is no
-    // success, too long, too late or refused for its length (cut_ says
-    // which).
+    // success, too long, too late or refused since its end cannot be told
+    // (cut_ says which).
     bool Request(const YString& host, const YString& path, uint16 port, YMemoryStream& body, int64 limit,
                  int32 deadlineMs);
     // The same to the chosen mirror, within the request deadline.
