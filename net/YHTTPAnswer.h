@@ -57,9 +57,10 @@ private:
 // server closes. The deadline ends every wait, of the connection, the
 // header and the body, however the bytes trickle in. Each cut-off throws
 // YHTTPAnswerCut (code kAnswerCutOff); a broken connection, a refused one,
-// a length that is no length (YAnnouncedLength) and a cancel throw as the
-// stream throws them. An answer that ends before its announced length is
-// whole ends there: its reader judges what came.
+// a length that is no length or a transfer coding (YAnnouncedLength, code
+// kAnswerRefused) and a cancel throw as the stream throws them. An answer
+// that ends before its announced length is whole ends there: its reader
+// judges what came.
 class YHTTPAnswer : public YStream {
 public:
     // bound: the most bytes the body may have (negative: none).

@@ -80,7 +80,7 @@ YString ShownLength(const YString& value) {
 [[noreturn]] void RefuseLength(const char* message, const YString& first, const YString& second) {
     throw YException(
         "", YFormat::Create(YTranslate(message)).Arg(ShownLength(first)).Arg(ShownLength(second)).GetResult(),
-        YException::kHttpHeaderMissing);
+        kAnswerRefused);
 }
 
 // A length as decimal digits alone; -1 for anything else, -2 for more
@@ -104,6 +104,11 @@ int64 YAnnouncedLength(const YNameValueList& headers) {
     int64 announced = -1;
     YString first;
     for (int32 i = 0; i < headers.count; ++i) {
+        if (CompareNames(headers[i]->name, "Transfer-Encoding") == 0 &&
+            CompareNames(headers[i]->value, "identity") != 0)
+            RefuseLength("The server sent its answer in the transfer coding \"{0}\", so where it ends cannot be "
+                         "told: the answer is refused.",
+                         headers[i]->value, headers[i]->value);
         if (CompareNames(headers[i]->name, "Content-length") != 0) continue;
         const YString& value = headers[i]->value;
         const int64 length = DecimalLength(value);

@@ -19,11 +19,18 @@ struct YNameValue {
 // Lists of pairs own their items.
 typedef YList<YNameValue, YItemType::Owned> YNameValueList;
 
+// The code of a reply refused because its end cannot be told
+// (YAnnouncedLength): every road tells its words, which name what was
+// announced, and none takes it for a lost connection or a missing answer.
+constexpr int32 kAnswerRefused = 0x204;
+
 // The length a reply's headers announce ("Content-length", the name
 // compared without case), -1 where none does. One that is anything but
 // decimal digits, or more than a length can hold, and two that differ
-// throw (code kHttpHeaderMissing) naming what was announced: the reply
-// cannot be told whole. Equal ones are one.
+// throw (code kAnswerRefused) naming what was announced: the reply cannot
+// be told whole. Equal ones are one. So does a transfer coding other than
+// "identity" ("Transfer-Encoding"): the body is then no plain run of bytes
+// and its end cannot be told.
 int64 YAnnouncedLength(const YNameValueList& headers);
 
 // Splits "scheme://host:port/path": the text up to the first "://" is

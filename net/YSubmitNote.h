@@ -22,8 +22,10 @@ class YNetCancel;
 // naming the bound and what arrived). deadlineMilliseconds bounds the
 // whole exchange, connection, request and answer (0: kNoteDeadline); a
 // server that has not finished by then is cut off with code kNoteCutOff,
-// naming the deadline and how many bytes of its answer arrived. A cancel
-// (borrowed; null for none) ends the exchange at once from another thread.
+// naming the deadline and how many bytes of its answer arrived. An answer
+// whose end cannot be told throws code kAnswerRefused (YAnnouncedLength).
+// A cancel (borrowed; null for none) ends the exchange at once from another
+// thread.
 constexpr int32 kNoteAnswerLimit = 4096;
 constexpr int32 kNoteDeadline = 30000;
 constexpr int32 kNoteCutOff = 0x202;

@@ -152,12 +152,21 @@ void PostForm(YHTTPStream& http, const YString& address, const YNameValueList& f
     http.Post(host, path, &fields, port);
 }
 
-// An answer cut off at a bound or its deadline, named as such (why).
+// An answer cut off at a bound or its deadline, or refused because its end
+// cannot be told, named as such (why).
 [[noreturn]] void ThrowCutOff(const YString& why) {
     throw YException(YString(),
                      YString::Concat(YTranslate("Could not access the preset exchange server."),
                                      YString::Concat(YString(" "), why)),
                      kAnswerCutOff);
+}
+
+// Called while failure is handled: an answer cut off or refused is named,
+// any other failure goes on as it is.
+[[noreturn]] void ThrowAnswerFailure(const YException& failure) {
+    if (failure.Code() == kAnswerCutOff || failure.Code() == kAnswerRefused)
+        ThrowCutOff(failure.Message());
+    throw;
 }
 
 // The one bar of the exchange's progress window, 0 to 5.
@@ -209,8 +218,8 @@ void Receive(const YString& address, const YString& kind, YXmlItem& received, Pr
             return;
         YHexaStream hex(&answer);
         YStreamCopyAll(hex, bytes);
-    } catch (const YHTTPAnswerCut& cut) {
-        ThrowCutOff(cut.Message());
+    } catch (const YException& failure) {
+        ThrowAnswerFailure(failure);
     }
     bytes.Seek(0, YStream::kBegin);
     // zlib first, the same bytes as plain XML when they are none.
@@ -248,8 +257,8 @@ void Send(const YString& address, const YString& kind, const YXmlItem& outgoing,
                 break;
             length += n;
         }
-    } catch (const YHTTPAnswerCut& cut) {
-        ThrowCutOff(cut.Message());
+    } catch (const YException& failure) {
+        ThrowAnswerFailure(failure);
     }
     if (length == kLineBound && std::memchr(line, '\n', size_t(length)) == nullptr)
         ThrowCutOff(YFormat::Create(YTranslate("The first line of its answer to the upload was longer than the {0} "

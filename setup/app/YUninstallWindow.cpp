@@ -19,6 +19,7 @@
 #include "gui/window/YLayoutOccupyBorder.h"
 #include "gui/window/YWindows.h"
 #include "io/YFile.h"
+#include "net/YHTTPStream.h"
 #include "net/YSubmitNote.h"
 #include "setup/app/YSetupApplication.h"
 #include "setup/app/YSetupConsoleFeedback.h"
@@ -275,8 +276,11 @@ void YUninstallWindow::SendNote(const YString& reasons, const YString& comment) 
                     YString(), YString(), false, noteDeadline, &noteCancel_);
     } catch (const YException& e) {
         // The user is never told whether the note arrived; an answer cut
-        // off is said where the run was started.
-        if (e.Code() == kNoteCutOff) noteCutOff = e.Message();
+        // off or refused is said where the run was started.
+        if (e.Code() == kNoteCutOff) noteFault = YTranslate(YString("The uninstallation's note was cut off: "));
+        if (e.Code() == kAnswerRefused)
+            noteFault = YTranslate(YString("The answer to the uninstallation's note was refused: "));
+        if (noteFault.Length() > 0) noteFault.Append(e.Message());
     } catch (const std::exception&) {
         LogSystemException("YUninstallWindow::SendNote");
     }
@@ -320,9 +324,8 @@ void YUninstallWindow::OnNoteSent(YOnThreadNotifyParams*) {
     try {
         // A note that ends as Cancel is clicked starts nothing.
         if (!noteWatch_.Take() || left_) return;
-        if (noteCutOff.Length() > 0) {
-            YString line = YTranslate(YString("The uninstallation's note was cut off: "));
-            line.Append(noteCutOff);
+        if (noteFault.Length() > 0) {
+            YString line = noteFault;
             line.Append(YTranslate(YString(" The uninstallation goes on without it.")));
             YSetupPrintNote(line);
         }

@@ -108,7 +108,8 @@ public:
     static YString CheckNumber(int32 year);
     // Posts the note within noteDeadline, cut off at once by noteCancel;
     // failures are not shown, but one that cut the answer off (its bound
-    // or its deadline) is kept in noteCutOff. Called on the note's thread.
+    // or its deadline) or refused it (its end cannot be told) is kept in
+    // noteFault, in the words said for it. Called on the note's thread.
     void SendNote(const YString& reasons, const YString& comment);
 
     YButton* okButton = nullptr;
@@ -129,9 +130,10 @@ public:
     bool finished = false;
     // The note's whole time (kNoteDeadline; tests may shorten or lengthen it).
     int32 noteDeadline = kNoteDeadline;
-    // What ended the note short, when its bound or deadline did; written
-    // on the note's thread, read after its end.
-    YString noteCutOff;
+    // What ended the note short, when its bound or deadline did or its
+    // answer was refused, in the words said for it; written on the note's
+    // thread, read after its end.
+    YString noteFault;
 
 private:
     void StopWorker();

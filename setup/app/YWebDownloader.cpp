@@ -31,6 +31,7 @@
 #include "io/YPath.h"
 #include "io/YXmlItem.h"
 #include "net/YHTTPAnswer.h"
+#include "net/YHTTPStream.h"
 #include "platform/YClock.h"
 #include "platform/YPersonsRun.h"
 #include "setup/app/YSetupApplication.h"
@@ -292,6 +293,10 @@ void YWebDownloader::FetchSignedStatement() {
         FailSigned("The mirror \"{0}\" did not send its maker's signed statement of \"{1}\" within {2} ms: it was "
                    "cut off there, so nothing shows that the file comes from its maker.",
                    current_.host, definitionFileName_, Decimal(int64(statementDeadline_)));
+    if (!answered && cut_ == kCutRefused)
+        FailSigned("The mirror \"{0}\" sent its maker's signed statement of \"{1}\" in a form that is refused, so "
+                   "nothing shows that the file comes from its maker: {2}",
+                   current_.host, definitionFileName_, refusal_);
     if (!answered)
         FailSigned("The mirror \"{0}\" sent no signed statement of its maker for \"{1}\", so nothing shows that the "
                    "file comes from its maker.",
@@ -503,7 +508,12 @@ bool YWebDownloader::Request(const YString& host, const YString& path, uint16 po
     } catch (const YHTTPAnswerCut& e) {
         cut_ = e.GetWhy() == YHTTPAnswerCut::kLate ? kCutLate : kCutLong;
         return false;
-    } catch (const YException&) {
+    } catch (const YException& e) {
+        if (e.Code() == kAnswerRefused) {
+            cut_ = kCutRefused;
+            refusal_ = e.Message();
+            return false;
+        }
         if (!answer.Late()) throw;
         cut_ = kCutLate;
         return false;
@@ -555,6 +565,8 @@ YWebDownloader::Fetch YWebDownloader::FetchRange(YMemoryStream& body, int32 leng
         body.Clear();
         try {
             if (Request(body, int64(length) + kDigestLength) && CheckedData(body, length)) return kFetched;
+            // The same request would be refused the same way.
+            if (cut_ == kCutRefused) return kRefused;
         } catch (YException&) {
             // A failed attempt.
         }
@@ -567,8 +579,16 @@ void YWebDownloader::SetRange(int64 start, int64 size) {
     size_->value = Decimal(size);
 }
 
-void YWebDownloader::ThrowConnectionLost() {
-    Fail("Connection has been lost. Please check your internet connection or try later.");
+void YWebDownloader::ThrowUnfetched(Fetch fetched) {
+    if (fetched == kRefused)
+        throw YException("",
+                         YFormat::Create(YTranslate("The mirror \"{0}\" sent its answer for a part of the installer in "
+                                                    "a form that is refused: {1} Please try later."))
+                             .Arg(current_.host)
+                             .Arg(refusal_)
+                             .GetResult(),
+                         YException::kGeneral);
+    if (fetched == kFailed) Fail("Connection has been lost. Please check your internet connection or try later.");
 }
 
 // --- Mirror search -----------------------------------------------------------
@@ -579,6 +599,8 @@ void YWebDownloader::FindMirror() {
     form_.Add(new YNameValue("filename", definitionFileName_));
     start_ = size_ = command_ = nullptr;
     mirrors_.clear();
+    // The first mirror whose answer was refused, and the refusal's words.
+    YString refusedHost, refused;
 
     YXmlItemIterator items(information_, "mirror");
     while (YXmlItem* item = items.Next()) {
@@ -591,7 +613,13 @@ void YWebDownloader::FindMirror() {
 
             YMemoryStream body;
             // The product's deadline whatever the test times say (SetTimes).
-            if (!Request(mirror.host, mirror.path, mirror.port, body, kInformationLimit, kRequestDeadline)) continue;
+            if (!Request(mirror.host, mirror.path, mirror.port, body, kInformationLimit, kRequestDeadline)) {
+                if (cut_ == kCutRefused && refused.Length() == 0) {
+                    refusedHost = mirror.host;
+                    refused = refusal_;
+                }
+                continue;
+            }
             YXmlItem reply;
             reply.Load(body);
 
@@ -608,6 +636,14 @@ void YWebDownloader::FindMirror() {
             // This mirror cannot serve; the next one may.
         }
     }
+    if (mirrors_.empty() && refused.Length() > 0)
+        throw YException("",
+                         YFormat::Create(YTranslate("No mirrors have been found: the mirror \"{0}\" sent its "
+                                                    "information in a form that is refused: {1} Please try later."))
+                             .Arg(refusedHost)
+                             .Arg(refused)
+                             .GetResult(),
+                         YException::kGeneral);
     if (mirrors_.empty())
         Fail("No mirrors have been found. Please check your internet connection or try later.");
     // Fastest first; a tie keeps the earlier mirror.
@@ -723,7 +759,7 @@ bool YWebDownloader::Download() {
         SetRange(downloaded_, length);
         const int64 started = NowMilliseconds();
         const Fetch fetched = FetchRange(body, length);
-        if (fetched == kFailed) ThrowConnectionLost();
+        ThrowUnfetched(fetched);
         if (fetched == kCancelled) {
             ShowDownloadStopped();
             return false;
@@ -801,7 +837,10 @@ YWebDownloader::Fetch YWebDownloader::MirrorBlockMatches(const YString& local) {
         }
         body.Clear();
         try {
-            if (!Request(body, kHashLineLimit)) continue;
+            if (!Request(body, kHashLineLimit)) {
+                if (cut_ == kCutRefused) return kRefused;
+                continue;
+            }
             const YString line = YStream::ReadTextLine(body);
             if (line.Length() == local.Length()) return SameDigest(line, local) ? kFetched : kFailed;
         } catch (YException&) {
@@ -838,6 +877,7 @@ bool YWebDownloader::RepairPass() {
         YStreamCopyCount(*file_, md5, length);
         md5.Finish();
         const Fetch matches = MirrorBlockMatches(YMD5StreamHex(md5));
+        if (matches == kRefused) ThrowUnfetched(matches);
         if (matches == kCancelled) {
             ShowRepairStopped();
             return false;
@@ -853,7 +893,7 @@ bool YWebDownloader::RepairPass() {
         // Only a reply of exactly the block's length is written, at the
         // block's own offset: anything else would shift or overrun the rest.
         const Fetch fetched = FetchRange(body, length);
-        if (fetched == kFailed) ThrowConnectionLost();
+        ThrowUnfetched(fetched);
         if (fetched == kCancelled) {
             ShowRepairStopped();
             return false;

@@ -190,7 +190,9 @@ public:
     };
 
 private:
-    enum Fetch { kFetched, kFailed, kCancelled };
+    // kRefused: the mirror's answer was refused since its end cannot be told
+    // (YAnnouncedLength); it is not asked for again.
+    enum Fetch { kFetched, kFailed, kCancelled, kRefused };
 
     Outcome RunSteps();
     // Deletes the target when it holds no byte.
@@ -198,7 +200,8 @@ private:
 
     // Sends the request form to a mirror and reads the whole body, within
     // deadlineMs and at most limit bytes; false for a reply that is no
-    // success, too long or too late.
+    // success, too long, too late or refused since its end cannot be told
+    // (cut_ says which).
     bool Request(const YString& host, const YString& path, uint16 port, YMemoryStream& body, int64 limit,
                  int32 deadlineMs);
     // The same to the chosen mirror, within the request deadline.
@@ -208,16 +211,20 @@ private:
     // Before the next attempt of a range that began at started: the pause,
     // during which Cancel is noticed; kFailed when the range's time is up.
     Fetch BeforeRetry(int64 started);
-    // One range of exactly length bytes, up to kAttempts attempts.
+    // One range of exactly length bytes, up to kAttempts attempts; a
+    // refused answer ends them (kRefused).
     Fetch FetchRange(YMemoryStream& body, int32 length);
     void SetRange(int64 start, int64 size);
     // Whether the mirror's MD5 of the current range equals local; kFailed
-    // also after kAttempts attempts without an answer.
+    // also after kAttempts attempts without an answer, kRefused at the
+    // first refused one.
     Fetch MirrorBlockMatches(const YString& local);
     bool VerifyFile();
     // One pass over the blocks; false when the user cancelled.
     bool RepairPass();
-    [[noreturn]] void ThrowConnectionLost();
+    // Ends the run for a range that did not come (kFailed, kRefused),
+    // naming why.
+    void ThrowUnfetched(Fetch fetched);
 
     void ShowDownloadStopped();
     void ShowRepairStopped();
@@ -255,9 +262,11 @@ private:
     std::string signedDigest_;
     YSignedDownload::Statement statement_;
     Judge judge_;
-    // How the last request's answer was cut off, where it was.
-    enum Cut { kCutNone, kCutLong, kCutLate };
+    // How the last request's answer was cut off or refused, where it was;
+    // the words of a refusal.
+    enum Cut { kCutNone, kCutLong, kCutLate, kCutRefused };
     Cut cut_ = kCutNone;
+    YString refusal_;
     // The signed download's own file, and the file the download fills
     // (it, or the target).
     std::unique_ptr<YStream> private_;

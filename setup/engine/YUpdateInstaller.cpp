@@ -508,6 +508,11 @@ void YUpdateInstaller::CheckSignature(const std::string& key, const YString& que
             Fail("The update server's answer for the signature of {0} was cut off, so it is not shown to come from "
                  "the product's maker: {1} Nothing is installed.",
                  what, e.Message());
+        // A signature sent in a form that cannot be read whole is no missing one.
+        if (e.Code() == kAnswerRefused)
+            Fail("The update server's answer for the signature of {0} was refused, so it is not shown to come from "
+                 "the product's maker: {1} Nothing is installed.",
+                 what, e.Message());
         Fail("The update server sent no signature of {0}, so it is not shown to come from the product's maker. "
              "Nothing is installed.",
              what);

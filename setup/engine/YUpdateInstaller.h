@@ -154,7 +154,8 @@ public:
     // at requestDeadline, naming how many bytes had arrived (of how many
     // announced), and at once when netCancel is cancelled. A cut-off for
     // the limit throws with the code kOverLimit, one for the deadline with
-    // kTooLate.
+    // kTooLate; a reply whose end cannot be told keeps its own words and
+    // code (kAnswerRefused).
     void DownloadFromServer(const YString& query, YStream& output, YInstallProgress* progress = nullptr,
                             int64 limit = -1);
     static constexpr int32 kOverLimit = -2;

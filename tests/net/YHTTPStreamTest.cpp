@@ -281,7 +281,8 @@ TEST(YHTTPStreamTest, BrokenRepliesThrow) {
 }
 
 // A length is decimal digits and nothing else, and a reply announces one:
-// any other, or two that differ, refuses the reply, naming what it said.
+// any other, or two that differ, refuses the reply, naming what it said; so
+// does a transfer coding, whose end no length tells.
 TEST(YHTTPStreamTest, AnAnnouncedLengthIsDecimalDigitsOrTheReplyIsRefused) {
     const std::string huge = "92233720368547758070";
     const struct {
@@ -304,6 +305,12 @@ TEST(YHTTPStreamTest, AnAnnouncedLengthIsDecimalDigitsOrTheReplyIsRefused) {
              "\", more bytes than can be read: the answer is refused."},
         {"a long one, quoted by its start", "Content-Length: " + std::string(100, '9') + "\r\n", -1,
          "as \"" + std::string(40, '9') + "...\", more bytes"},
+        {"a transfer coding beside a length", "Transfer-Encoding: chunked\r\nContent-Length: 5\r\n", -1,
+         "The server sent its answer in the transfer coding \"chunked\", so where it ends cannot be told: the "
+         "answer is refused."},
+        {"a transfer coding without a length", "transfer-encoding: gzip, chunked\r\n", -1,
+         "transfer coding \"gzip, chunked\""},
+        {"the identity coding", "Transfer-Encoding: IDENTITY\r\nContent-Length: 5\r\n", 5, ""},
         {"two that are equal", "Content-Length: 5\r\nX-A: b\r\ncontent-length: 5\r\n", 5, ""},
         {"the largest", "Content-Length: 9223372036854775807\r\n", INT64_MAX, ""},
     };
@@ -319,7 +326,7 @@ TEST(YHTTPStreamTest, AnAnnouncedLengthIsDecimalDigitsOrTheReplyIsRefused) {
             continue;
         }
         const Error e = Failure([&] { http.Execute(0); });
-        EXPECT_EQ(513, e.code);
+        EXPECT_EQ(kAnswerRefused, e.code);
         EXPECT_NE(std::string::npos, e.message.find(c.words)) << e.message;
     }
 }

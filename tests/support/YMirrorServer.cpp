@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "tests/support/YRefusedReplies.h"
+
 namespace ytest {
 
 namespace {
@@ -176,7 +178,14 @@ void MirrorServer::Endless(Connection& connection, const std::string& body, int 
     }
 }
 
+bool MirrorServer::SendRefused(Connection& connection, Fault fault, const std::string& body) {
+    if (fault != kLengthNoLength && fault != kTransferCoding) return false;
+    connection.Send(RefusedReplies(body)[fault == kLengthNoLength ? 0 : 1].bytes);
+    return true;
+}
+
 void MirrorServer::Answer(Connection& connection, Fault fault, const std::string& body, int intervalMs) {
+    if (SendRefused(connection, fault, body)) return;
     if (fault == kEndless || fault == kEndlessTrickle)
         Endless(connection, body, fault == kEndless ? 0 : 20);
     else if (fault == kTrickle)
@@ -240,7 +249,8 @@ void MirrorServer::Serve(const LoopbackRequest& request, int index, Connection& 
             signedFound = it != files_.end();
             if (signedFound) statement = it->second;
         }
-        if (signedFound && (fault == kEndless || fault == kEndlessTrickle))
+        if (signedFound && (fault == kEndless || fault == kEndlessTrickle || fault == kLengthNoLength ||
+                            fault == kTransferCoding))
             Answer(connection, fault, statement, trickle);
         else if (signedFound)
             connection.Reply("200 OK", statement);
@@ -300,6 +310,7 @@ void MirrorServer::Serve(const LoopbackRequest& request, int index, Connection& 
     }
     if (corrupt >= 0 && size_t(corrupt) < file.size()) file[size_t(corrupt)] = char(~file[size_t(corrupt)]);
     std::string data = file.substr(from, count);
+    if (SendRefused(connection, fault, data + hash(data))) return;
     switch (fault) {
         case kBadChecksum:
             connection.Reply("200 OK", data + hash(data + "x"));

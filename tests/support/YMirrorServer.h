@@ -60,6 +60,10 @@ namespace ytest {
 //                         256 MiB) until the client goes away;
 //                         EndlessBytes() counts them
 //     kEndlessTrickle     the same, a byte every 20 ms
+//     kLengthNoLength     any reply, its body whole, with a length that is
+//                         no length (RefusedReplies)
+//     kTransferCoding     any reply, its body whole, in the chunked transfer
+//                         coding beside a length (RefusedReplies)
 //   SetCorruptOffset(n)   corrupt content: every chunk and block-data reply
 //                         has the byte at offset n of the file inverted (with
 //                         an MD5 that matches the sent bytes), while the
@@ -75,7 +79,19 @@ namespace ytest {
 //                         WaitForRequests(n) waits until n requests came
 class MirrorServer : public LoopbackServer {
 public:
-    enum Fault { kNone, kBadChecksum, kChecksumOnly, kShortBody, kLongBody, k500, kTrickle, kEndless, kEndlessTrickle };
+    enum Fault {
+        kNone,
+        kBadChecksum,
+        kChecksumOnly,
+        kShortBody,
+        kLongBody,
+        k500,
+        kTrickle,
+        kEndless,
+        kEndlessTrickle,
+        kLengthNoLength,
+        kTransferCoding,
+    };
 
     explicit MirrorServer(uint16_t port = 0, int idleLimitMs = kNoIdleLimit);
     ~MirrorServer() override;
@@ -107,8 +123,12 @@ private:
     void Trickle(Connection& connection, const std::string& body, int intervalMs);
     // Sends the reply's head and body, then pieces without end.
     void Endless(Connection& connection, const std::string& body, int intervalMs);
-    // The information or block hash reply, as the fault has it.
+    // The information, block hash or signed statement reply, as the fault
+    // has it.
     void Answer(Connection& connection, Fault fault, const std::string& body, int intervalMs);
+    // Sends the reply in the form the fault refuses (kLengthNoLength,
+    // kTransferCoding); false for another fault.
+    static bool SendRefused(Connection& connection, Fault fault, const std::string& body);
     void AddFolder(const std::string& root, const std::string& relative);
 
     std::mutex mutex_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "io/YMemoryStream.h"
 #include "io/YStream.h"
 #include "tests/editors/presets/YPresetTestUtil.h"
+#include "tests/support/YRefusedReplies.h"
 #include "tests/support/YTestHttpServer.h"
 #include "tests/support/YTestSupport.h"
 #include "tests/support/YUiWindowTest.h"
@@ -295,7 +297,8 @@ TEST_F(YPresetExchangeTest, ARejectedUploadKeepsTheReceivedPresetsButNotTheMarks
 // flood of the send's answer is judged by its first line and left unread,
 // the answer is read until it is whole (its line, or its announced
 // length) however it arrives, and a trickle, of either answer, fails at
-// the deadline; a cut-off says so.
+// the deadline; a cut-off says so, and so does an answer refused because
+// its end cannot be told.
 TEST_F(YPresetExchangeTest, TheServersAnswersAreBoundInSizeAndTime) {
     const std::string received = Received("<presets><preset name='x' value='2' ExchangeIndex='6'/></presets>");
     const std::string flood(65536, 'K');
@@ -318,6 +321,10 @@ TEST_F(YPresetExchangeTest, TheServersAnswersAreBoundInSizeAndTime) {
     const std::string sendTaken = std::string(kOk) + "OK\n";
     const std::string unreachable = "Could not access the preset exchange server.";
     const std::string late = unreachable + " The server did not send its answer within 1000 ms: ";
+    // Answers whose end cannot be told, each whole, are refused by their words.
+    const std::vector<ytest::RefusedReply> refusedPresets = ytest::RefusedReplies(received.substr(strlen(kOk)));
+    const std::vector<ytest::RefusedReply> refusedTaken = ytest::RefusedReplies("OK\n");
+    const auto whole = [](const std::string& bytes) { return ytest::HttpReply::Endless(bytes, "", 0); };
     const struct {
         const char* name;
         ytest::HttpReply receive, send;
@@ -347,6 +354,14 @@ TEST_F(YPresetExchangeTest, TheServersAnswersAreBoundInSizeAndTime) {
         {"the send's answer trickles", ytest::HttpReply::Endless(received, "", 0), trickled(sendTaken), 1000, late,
          false},
         {"the presets trickle", trickled(received), ytest::HttpReply::Endless(sendTaken, "", 0), 1000, late, false},
+        {"presets whose length is no length", whole(refusedPresets[0].bytes), whole(sendTaken),
+         YPresetManagerBase::kExchangeDeadline, unreachable + " " + refusedPresets[0].words, false},
+        {"presets in a transfer coding", whole(refusedPresets[1].bytes), whole(sendTaken),
+         YPresetManagerBase::kExchangeDeadline, unreachable + " " + refusedPresets[1].words, false},
+        {"the send's answer whose length is no length", whole(received), whole(refusedTaken[0].bytes),
+         YPresetManagerBase::kExchangeDeadline, unreachable + " " + refusedTaken[0].words, false},
+        {"the send's answer in a transfer coding", whole(received), whole(refusedTaken[1].bytes),
+         YPresetManagerBase::kExchangeDeadline, unreachable + " " + refusedTaken[1].words, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -30,6 +30,7 @@
 #include "setup/app/YSetupExitStatus.h"
 #include "tests/setup/app/YCommandRun.h"
 #include "tests/support/YNoteServer.h"
+#include "tests/support/YRefusedReplies.h"
 #include "tests/support/YTestHttpServer.h"
 #include "tests/support/YTestSupport.h"
 
@@ -337,12 +338,19 @@ TEST_F(YProductFolderRunTest, WhatStaysOnPurposeDoesNotKeepTheProduct) {
     }
 }
 
-// The note's server floods or trickles its answer: the administrator's
-// uninstallation reads no more of it than its bound, waits for it no longer
-// than its deadline, says so where it was started, and ends whole.
+// The note's server floods or trickles its answer, or sends it in a form
+// whose end cannot be told: the administrator's uninstallation reads no
+// more of it than its bound, waits for it no longer than its deadline,
+// refuses what it cannot tell whole, says so where it was started, and ends
+// whole.
 TEST_F(YProductFolderRunTest, ANoteServerThatFloodsOrTricklesHoldsNoUninstallation) {
     const std::string ok = "HTTP/1.0 200 OK\r\n\r\n";
     const std::string cut = "The uninstallation's note was cut off: ";
+    const std::string refused = "The answer to the uninstallation's note was refused: ";
+    const std::string goesOn = " The uninstallation goes on without it.";
+    // The note taken (an empty body), then a trickle the run never waits for.
+    const std::vector<ytest::RefusedReply> taken = ytest::RefusedReplies("");
+    const auto trickling = [](const std::string& bytes) { return ytest::HttpReply::Endless(bytes, "x", 1200, 50); };
     const struct {
         const char* name;
         ytest::HttpReply reply;
@@ -354,6 +362,8 @@ TEST_F(YProductFolderRunTest, ANoteServerThatFloodsOrTricklesHoldsNoUninstallati
                "was cut off. The uninstallation goes on without it."},
         // A byte every 50 ms for a minute at least, past the deadline.
         {"a trickle", ytest::HttpReply::Endless(ok, "x", 1200, 50), cut + "The note's server did not send its answer within 10000 ms: "},
+        {taken[0].name, trickling(taken[0].bytes), refused + taken[0].words + goesOn},
+        {taken[1].name, trickling(taken[1].bytes), refused + taken[1].words + goesOn},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

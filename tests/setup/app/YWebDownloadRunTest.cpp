@@ -538,6 +538,64 @@ TEST(YWebDownloadRunTest, AHundredFailedAttemptsLoseTheConnectionAndKeepOnlyGood
     EXPECT_FALSE(Has(output, "Verifying")) << output;
 }
 
+// A mirror's answer whose end cannot be told (a length that is no length, a
+// transfer coding) is refused on every road of the web installer, naming
+// what it announced: it is no missing mirror, statement or connection, and
+// it is not asked for again.
+TEST(YWebDownloadRunTest, AnAnswerWhoseEndCannotBeToldIsNamedOnEveryRoad) {
+    const std::string part = "Error: The mirror \"127.0.0.1\" sent its answer for a part of the installer in a form "
+                             "that is refused: ";
+    const std::string later = " Please try later.\n";
+    const struct {
+        const char* name;
+        bool key;      // the web installer names its maker's key: the statement is asked for
+        bool damaged;  // a damaged file lies there: the repair asks for block checksums
+        size_t request;  // the request answered so; none comes after it
+        std::string before, after;  // the road's words around the refusal's
+    } roads[] = {
+        {"the mirror information", false, false, 0,
+         "Error: No mirrors have been found: the mirror \"127.0.0.1\" sent its information in a form that is "
+         "refused: ", later},
+        {"the signed statement", true, false, 1,
+         "Error: The mirror \"127.0.0.1\" sent its maker's signed statement of \"" + kFileName +
+             "\" in a form that is refused, so nothing shows that the file comes from its maker: ",
+         " Nothing was kept or run"},
+        {"the first chunk", false, false, 1, part, later},
+        {"the first block's checksum", false, true, 1, part, later},
+    };
+    const struct {
+        MirrorServer::Fault fault;
+        std::string start, end;  // of the refusal's words
+    } forms[] = {
+        {MirrorServer::kLengthNoLength, "The server announced the length of its answer as \"+",
+         "\", which is no length (a length is decimal digits): the answer is refused."},
+        {MirrorServer::kTransferCoding, "The server sent its answer in the transfer coding \"chunked\", so where it "
+                                        "ends cannot be told: ",
+         "cannot be told: the answer is refused."},
+    };
+    for (const auto& road : roads) {
+        for (const auto& form : forms) {
+            SCOPED_TRACE(std::string(road.name) + ", " + form.start);
+            Mirror mirror;
+            std::vector<MirrorServer::Fault> faults(road.request + 1, MirrorServer::kNone);
+            faults.back() = form.fault;
+            mirror.ScheduleFaults(faults);
+            WebBundle bundle({mirror.Url("/")}, road.key ? MakerKey() : std::string());
+            if (road.damaged) ytest::WriteFile(bundle.Target(), Damaged());
+            const std::string output = bundle.Run("yes\nyes\nno\n", {kNoPause});
+            EXPECT_EQ(bundle.Status(), 5) << output;
+            EXPECT_TRUE(Has(output, road.before + form.start)) << output;
+            EXPECT_TRUE(Has(output, form.end + road.after)) << output;
+            EXPECT_EQ(mirror.RequestCount(), int(road.request + 1));
+            // Nothing of it was written; a damaged file stays as it was.
+            EXPECT_EQ(fs::exists(bundle.Target()), road.damaged);
+            if (road.damaged) {
+                EXPECT_TRUE(ytest::ReadFile(bundle.Target()) == Damaged());
+            }
+        }
+    }
+}
+
 TEST(YWebDownloadRunTest, TheRestOfTheFileMustFitIntoTheFreeSpace) {
     const size_t have = 3 * 65536;
     const long long rest = (long long)(Product().size() - have);

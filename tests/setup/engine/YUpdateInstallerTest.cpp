@@ -20,6 +20,7 @@
 #include "setup/engine/YInstallRun.h"
 #include "tests/support/YMakerKey.h"
 #include "tests/support/YPeakHeap.h"
+#include "tests/support/YRefusedReplies.h"
 #include "tests/support/YTestHttpServer.h"
 #include "tests/support/YTestSupport.h"
 
@@ -397,14 +398,19 @@ TEST(YUpdateInstallerTest, WhereTheDefinitionNamesAKeyTheIndexIsReadOnlyWithItsM
         Root() + R"(<update name="New" time="2025-01-01 00:00:00.0" filename="new" size="1"/></index>)";
     const std::string changed =
         Root() + R"(<update name="New" time="2025-01-01 00:00:00.0" filename="evil" size="1"/></index>)";
+    const std::vector<ytest::RefusedReply> refused = ytest::RefusedReplies(ytest::Signature(index));
+    const std::string refusedWords = "The update server's answer for the signature of the index of updates was "
+                                     "refused, so it is not shown to come from the product's maker: ";
     const struct {
         const char* name;
         std::string key;
         std::string body;
         std::string signatureReply;
-        const char* message;  // empty: read and offered
+        std::string message;  // empty: read and offered
     } cases[] = {
         {"signed", KeyAttribute(), index, Ok(ytest::Signature(index)), ""},
+        {refused[0].name, KeyAttribute(), index, refused[0].bytes, refusedWords + refused[0].words},
+        {refused[1].name, KeyAttribute(), index, refused[1].bytes, refusedWords + refused[1].words},
         {"no signature on the server", KeyAttribute(), index, "HTTP/1.0 404 Not Found\r\n\r\n", kNotShown},
         {"signed with another key", KeyAttribute(), index, Ok(ytest::Signature(index, ytest::OtherMakerSecret())),
          kNotHeld},
@@ -433,7 +439,7 @@ TEST(YUpdateInstallerTest, WhereTheDefinitionNamesAKeyTheIndexIsReadOnlyWithItsM
         Installer installer(feedback);
         installer.UseServer(server);
         const std::string message = MessageOf([&] { installer.LoadUpdateIndex(); });
-        if (*c.message == 0) {
+        if (c.message.empty()) {
             EXPECT_EQ("(none)", message);
             EXPECT_TRUE(installer.indexSigned);
             EXPECT_EQ("New", installer.Names(installer.updateList));
@@ -642,18 +648,23 @@ TEST(YUpdateInstallerTest, AnAnswerWhoseLengthIsNoLengthIsRefused) {
     ScriptedFeedback feedback;
     Installer installer(feedback);
     installer.FindServerAddress();
-    const struct {
-        const char* lengths;
-        const char* words;
-    } cases[] = {
-        {"Content-Length: +5\r\n", "The server announced the length of its answer as \"+5\", which is no length"},
-        {"Content-Length: 100\r\nContent-Length: 5\r\n",
+    struct Case {
+        std::string reply;
+        std::string words;
+    };
+    std::vector<Case> cases = {
+        {"HTTP/1.0 200 OK\r\nContent-Length: +5\r\n\r\n<index>",
+         "The server announced the length of its answer as \"+5\", which is no length"},
+        {"HTTP/1.0 200 OK\r\nContent-Length: 100\r\nContent-Length: 5\r\n\r\n<index>",
          "The server announced two lengths of its answer, \"100\" and \"5\": the answer is refused."},
     };
+    // A length is no length here; a transfer coding is none either.
+    const ytest::RefusedReply coded = ytest::RefusedReplies("<index>")[1];
+    cases.push_back({coded.bytes, coded.words});
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.lengths);
+        SCOPED_TRACE(c.reply);
         HttpServer server;
-        server.AddReply(std::string("HTTP/1.0 200 OK\r\n") + c.lengths + "\r\n<index>");
+        server.AddReply(c.reply);
         installer.serverPort = server.Port();
         YMemoryStream out;
         EXPECT_THAT(MessageOf([&] { installer.DownloadFromServer(YString("op=getindex"), out); }),
@@ -1420,6 +1431,10 @@ TEST(YUpdateInstallerTest, WithAdministratorRightsOnlyAnUpdateItsMakerSignedIsIn
                                  "names: it has ";
     const std::string size = std::to_string(one.size());
     const std::string noBinding = "The signed index names no exact size and SHA-256 digest of One";
+    const ytest::RefusedReply codedPackage = ytest::RefusedReplies(one)[1];
+    const std::vector<ytest::RefusedReply> refusedSignature = ytest::RefusedReplies(ytest::Signature(one));
+    const std::string refusedOne = "The update server's answer for the signature of One was refused, so it is not "
+                                   "shown to come from the product's maker: ";
     const struct {
         const char* name;
         std::string key;
@@ -1472,6 +1487,11 @@ TEST(YUpdateInstallerTest, WithAdministratorRightsOnlyAnUpdateItsMakerSignedIsIn
          "was not read.",
          2},
         {"an empty signature", KeyAttribute(), true, {Ok(one), Ok("")}, kNotSignature, 2},
+        {"its package in a transfer coding", KeyAttribute(), true, {codedPackage.bytes}, codedPackage.words, 1},
+        {"its signature's length is no length", KeyAttribute(), true, {Ok(one), refusedSignature[0].bytes},
+         refusedOne + refusedSignature[0].words, 2},
+        {"its signature in a transfer coding", KeyAttribute(), true, {Ok(one), refusedSignature[1].bytes},
+         refusedOne + refusedSignature[1].words, 2},
         // Last: it changes the product.
         {"signed by its maker", KeyAttribute(), true, {Ok(one), Ok(ytest::Signature(one))}, "", 2},
     };
