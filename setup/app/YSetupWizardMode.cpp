@@ -29,6 +29,25 @@
 #include "setup/engine/YSetupFeedback.h"
 #include "setup/engine/YSetupPathMacros.h"
 
+namespace {
+
+// Calls judge with each folder the definition installs into by default that
+// is this run's to install into (a person's with the person's rights).
+template <class Judge>
+void JudgeDefaultFolders(YXmlItem& definition, Judge judge) {
+    for (const YString& folder : YSetupDefinition::DefaultFolders(definition, YFile::GetCurrentDirectory())) {
+        try {
+            // A person's folder is read with the person's rights.
+            const YActAsProductPerson person(YRun::OneForm(folder));
+            judge(YRun::OneForm(folder));
+        } catch (YOtherPersonsProduct&) {
+            // Not where this run installs.
+        }
+    }
+}
+
+}  // namespace
+
 bool YRunSetupWizard(YLargeResourceLibrary& definition, YSetupFeedback& feedback, const YString& modulePath,
                      int32 administratorFlag, int32* status, bool fromNetwork) {
     // Boxes over the wizard's pages sit over its window.
@@ -39,6 +58,11 @@ bool YRunSetupWizard(YLargeResourceLibrary& definition, YSetupFeedback& feedback
             if (dialogs != nullptr) dialogs->SetWindow(nullptr);
         }
     } scope{dialogs};
+    // A release the product had stays counted: with administrator rights
+    // the run says before its first page that it installs nothing over one
+    // dated ahead of the clock (the engine refuses it in any folder chosen).
+    const YString name = definition.GetAttribute(YString("name"), YString());
+    JudgeDefaultFolders(definition, [&](const YString& folder) { YRefuseInstalledReleaseAhead(name, folder); });
     // No window can be made without a window manager.
     if (YGlobalWindows == nullptr) YRequireWindows(feedback);
     std::unique_ptr<YSetupWindow> window(new YSetupWindow(definition, feedback, modulePath, administratorFlag));
@@ -96,15 +120,10 @@ void YJudgeDownloadedDefinition(YLargeResourceLibrary& definition, const YSigned
                                         : YTranslate("no key of its maker (\"updatekey\")"))
                              .GetResult(),
                          YException::kGeneral);
-    for (const YString& folder : YSetupDefinition::DefaultFolders(definition, YFile::GetCurrentDirectory())) {
-        try {
-            // A person's folder is read with the person's rights.
-            const YActAsProductPerson person(YRun::OneForm(folder));
-            YRefuseOlderRelease(name, release, YRun::OneForm(folder));
-        } catch (YOtherPersonsProduct&) {
-            // Not where this run installs.
-        }
-    }
+    JudgeDefaultFolders(definition, [&](const YString& folder) {
+        YRefuseInstalledReleaseAhead(name, folder);
+        YRefuseOlderRelease(name, release, folder);
+    });
 }
 
 YString YUpdateProductFolder(YXmlItem& root) {
