@@ -1545,30 +1545,35 @@ TEST(YUpdateInstallerTest, APackageLongerThanItsEntryIsCutOffInBoundedMemory) {
     EXPECT_EQ(kInstalled, p.StateTime());
 }
 
+// Runs the update a local installer carries (its information) from the
+// installer's own bytes over the installed release.
+void RunCarried(Processing& p, const std::string& installed, const std::string& information) {
+    p.installer->stateDocument.SetAttribute(YString("time"), Text(installed));
+    p.installer->installedTime = YDateTime::Parse(Text(installed));
+    const std::string bytes = PackageFor("local.txt");
+    YMemoryStream own;
+    own.Write(bytes.data(), int32(bytes.size()));
+    YXmlItem item;
+    Parse(item, information);
+    p.installer->localUpdateInformation = &item;
+    p.installer->localPackageStream = &own;
+    p.Run();
+    p.installer->localUpdateInformation = nullptr;
+    p.installer->localPackageStream = nullptr;
+}
+
 // The update a local installer carries installs over a release no later
 // than its own.
 TEST(YUpdateInstallerTest, TheCarriedUpdateIsInstalledAloneFromTheInstallersOwnData) {
     const PinnedClock clock;
-    for (const std::string& installed : {kInstalled}) {
-        SCOPED_TRACE(installed);
-        Processing p;
-        p.installer->stateDocument.SetAttribute(YString("time"), Text(installed));
-        p.installer->installedTime = YDateTime::Parse(Text(installed));
-        const std::string bytes = PackageFor("local.txt");
-        YMemoryStream own;
-        own.Write(bytes.data(), int32(bytes.size()));
-        YXmlItem information;
-        Parse(information, R"(<updateinformation name="Carried" time="2025-05-05 00:00:00.0" restart="1"/>)");
-        p.installer->localUpdateInformation = &information;
-        p.installer->localPackageStream = &own;
-        p.Run();
-        EXPECT_EQ(0, p.resultSeen);
-        EXPECT_EQ("", p.errorSeen);
-        EXPECT_EQ(0u, RequestLines(p.server).size());
-        EXPECT_EQ("local.txt", Read("product/main/local.txt"));
-        EXPECT_EQ("2025-05-05 00:00:00.0", p.StateTime());
-        EXPECT_TRUE(p.feedback.calls.empty());
-    }
+    Processing p;
+    RunCarried(p, kInstalled, R"(<updateinformation name="Carried" time="2025-05-05 00:00:00.0" restart="1"/>)");
+    EXPECT_EQ(0, p.resultSeen);
+    EXPECT_EQ("", p.errorSeen);
+    EXPECT_EQ(0u, RequestLines(p.server).size());
+    EXPECT_EQ("local.txt", Read("product/main/local.txt"));
+    EXPECT_EQ("2025-05-05 00:00:00.0", p.StateTime());
+    EXPECT_TRUE(p.feedback.calls.empty());
 }
 
 // The update a local installer carries installs over no later release the
@@ -1596,16 +1601,7 @@ TEST(YUpdateInstallerTest, TheCarriedUpdateInstallsOverNoLaterReleaseWhateverThe
         std::string state = ytest::ReadFile(T("product/setup.state"));
         state.replace(state.find(kInstalled), kInstalled.size(), installed);
         ytest::WriteFile(T("product/setup.state"), state);
-        p.installer->stateDocument.SetAttribute(YString("time"), Text(installed));
-        p.installer->installedTime = YDateTime::Parse(Text(installed));
-        const std::string bytes = PackageFor("local.txt");
-        YMemoryStream own;
-        own.Write(bytes.data(), int32(bytes.size()));
-        YXmlItem information;
-        Parse(information, R"(<updateinformation name="Carried" time="2026-03-01 12:00:00.0"/>)");
-        p.installer->localUpdateInformation = &information;
-        p.installer->localPackageStream = &own;
-        p.Run();
+        RunCarried(p, installed, R"(<updateinformation name="Carried" time="2026-03-01 12:00:00.0"/>)");
         EXPECT_EQ(0u, p.errorSeen.find(c.error)) << p.errorSeen;
         EXPECT_FALSE(enginetest::Exists("product/main/local.txt"));
         EXPECT_EQ(state, ytest::ReadFile(T("product/setup.state")));
