@@ -20,18 +20,24 @@ constexpr int64 kAllowedMinutes = kClockAllowance / 60000000;
 // wrong.
 const char kClockRoad[] = " If this computer's clock is behind, set it right and try again.";
 
-// The words for what (that "was signed at", or "is dated") a time more than
-// the allowance after the clock.
+// What (that "was signed at", or "is dated") a time more than the allowance
+// after the clock, without an end.
+YString AfterClockSaid(const YString& what, const char* verb, const Time& time, int64 now) {
+    return YFormat::Create(YTranslate(YString("{0} {1} {2} UTC, more than {4} minutes after this computer's clock "
+                                              "({3} UTC)")))
+        .Arg(what)
+        .Arg(YTranslate(YString(verb)))
+        .Arg(time.text)
+        .Arg(ClockText(now))
+        .ArgInt64(kAllowedMinutes)
+        .GetResult();
+}
+
+// The words for a time more than the allowance after the clock, in
+// something a run would take now.
 YString AfterClock(const YString& what, const char* verb, const Time& time, int64 now) {
-    YString text = YFormat::Create(YTranslate(YString("{0} {1} {2} UTC, more than {4} minutes after this computer's "
-                                                      "clock ({3} UTC): that time has not come yet, so it is not "
-                                                      "taken.")))
-                       .Arg(what)
-                       .Arg(YTranslate(YString(verb)))
-                       .Arg(time.text)
-                       .Arg(ClockText(now))
-                       .ArgInt64(kAllowedMinutes)
-                       .GetResult();
+    YString text = AfterClockSaid(what, verb, time, now);
+    text.Append(YTranslate(YString(": that time has not come yet, so it is not taken.")));
     text.Append(YTranslate(YString(kClockRoad)));
     return text;
 }
@@ -64,6 +70,10 @@ YString DatedAfterSigningFault(const YString& item, const Time& dated, const YSt
 
 YString DatedAfterClockFault(const YString& item, const Time& dated, int64 now) {
     return HasCome(dated.at, now) ? YString() : AfterClock(item, "is dated", dated, now);
+}
+
+YString TakenAfterClockFault(const YString& item, const Time& dated, int64 now) {
+    return HasCome(dated.at, now) ? YString() : AfterClockSaid(item, "is dated", dated, now);
 }
 
 bool HasCome(int64 at, int64 now) { return at - now <= kClockAllowance; }

@@ -36,8 +36,14 @@ YString DatedAfterSigningFault(const YString& item, const Time& dated, const YSt
 // An item of something signed without a signing time dated more than
 // kClockAllowance after now.
 YString DatedAfterClockFault(const YString& item, const Time& dated, int64 now);
+// An item taken before (a release a product had) dated more than
+// kClockAllowance after now: "{item} is dated {time} UTC, more than 5
+// minutes after this computer's clock ({now} UTC)", for the caller to end
+// with what follows; empty otherwise. What was taken keeps counting: the
+// clock, or the item's maker, is what is wrong.
+YString TakenAfterClockFault(const YString& item, const Time& dated, int64 now);
 // The time at (microseconds) lies no more than kClockAllowance after now:
-// only such a time counts for anything.
+// only such a time is taken now.
 bool HasCome(int64 at, int64 now);
 
 }  // namespace YSignedBinding

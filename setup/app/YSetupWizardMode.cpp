@@ -1,6 +1,5 @@
 #include "setup/app/YSetupWizardMode.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +29,25 @@
 #include "setup/engine/YSetupFeedback.h"
 #include "setup/engine/YSetupPathMacros.h"
 
+namespace {
+
+// Calls judge with each folder the definition installs into by default that
+// is this run's to install into (a person's with the person's rights).
+template <class Judge>
+void JudgeDefaultFolders(YXmlItem& definition, Judge judge) {
+    for (const YString& folder : YSetupDefinition::DefaultFolders(definition, YFile::GetCurrentDirectory())) {
+        try {
+            // A person's folder is read with the person's rights.
+            const YActAsProductPerson person(YRun::OneForm(folder));
+            judge(YRun::OneForm(folder));
+        } catch (YOtherPersonsProduct&) {
+            // Not where this run installs.
+        }
+    }
+}
+
+}  // namespace
+
 bool YRunSetupWizard(YLargeResourceLibrary& definition, YSetupFeedback& feedback, const YString& modulePath,
                      int32 administratorFlag, int32* status, bool fromNetwork, const std::string& webKey,
                      const YString& webRelease) {
@@ -41,6 +59,11 @@ bool YRunSetupWizard(YLargeResourceLibrary& definition, YSetupFeedback& feedback
             if (dialogs != nullptr) dialogs->SetWindow(nullptr);
         }
     } scope{dialogs};
+    // A release the product had stays counted: with administrator rights
+    // the run says before its first page that it installs nothing over one
+    // dated ahead of the clock (the engine refuses it in any folder chosen).
+    const YString name = definition.GetAttribute(YString("name"), YString());
+    JudgeDefaultFolders(definition, [&](const YString& folder) { YRefuseInstalledReleaseAhead(name, folder); });
     // No window can be made without a window manager.
     if (YGlobalWindows == nullptr) YRequireWindows(feedback);
     std::unique_ptr<YSetupWindow> window(new YSetupWindow(definition, feedback, modulePath, administratorFlag));
@@ -71,24 +94,6 @@ void YFinishKilledRuns(YXmlItem& definition, YSetupFeedback& feedback) {
         feedback.ShowInformation(YRun::PersonsEntriesNote(persons), YSetupFeedback::kNoParent, false);
 }
 
-namespace {
-
-// Calls judge with each folder the definition would install into by
-// default, as the person whose folder it is.
-void ForEachInstallFolder(YXmlItem& definition, const std::function<void(const YString&)>& judge) {
-    for (const YString& folder : YSetupDefinition::DefaultFolders(definition, YFile::GetCurrentDirectory())) {
-        try {
-            // A person's folder is read with the person's rights.
-            const YActAsProductPerson person(YRun::OneForm(folder));
-            judge(YRun::OneForm(folder));
-        } catch (YOtherPersonsProduct&) {
-            // Not where this run installs.
-        }
-    }
-}
-
-}  // namespace
-
 void YJudgeDownloadedDefinition(YLargeResourceLibrary& definition, const YSignedDownload::Statement& statement) {
     const YString name = definition.GetAttribute("name", YString());
     const YString release = definition.GetAttribute("time", YString());
@@ -116,13 +121,16 @@ void YJudgeDownloadedDefinition(YLargeResourceLibrary& definition, const YSigned
                                         : YTranslate("no key of its maker (\"updatekey\")"))
                              .GetResult(),
                          YException::kGeneral);
-    ForEachInstallFolder(definition, [&](const YString& folder) { YRefuseOlderRelease(name, release, folder); });
+    JudgeDefaultFolders(definition, [&](const YString& folder) {
+        YRefuseInstalledReleaseAhead(name, folder);
+        YRefuseOlderRelease(name, release, folder);
+    });
 }
 
 void YJudgeInstalledKey(YLargeResourceLibrary& definition, const std::string& webKey, const YString& webRelease) {
     const YString name = definition.GetAttribute("name", YString());
-    ForEachInstallFolder(definition,
-                         [&](const YString& folder) { YRefuseProductLeftKey(name, webKey, webRelease, folder); });
+    JudgeDefaultFolders(definition,
+                        [&](const YString& folder) { YRefuseProductLeftKey(name, webKey, webRelease, folder); });
 }
 
 YString YUpdateProductFolder(YXmlItem& root) {

@@ -24,6 +24,7 @@
 #include "io/YPath.h"
 #include "platform/YActingUser.h"
 #include "platform/YFileSystem.h"
+#include "setup/engine/YAdminEnvironment.h"
 #include "setup/engine/YInstallPlaces.h"
 #include "setup/engine/YInstallRecord.h"
 #include "setup/engine/YInstallRun.h"
@@ -254,6 +255,13 @@ void YCheckMainFolderFree(const YXmlItem& definition, const YString& mainFolder)
 
 namespace {
 
+// The time an attribute of item names, where it names one in the exact form.
+bool ExactAttributeTime(YXmlItem& item, const char* name, YDateTime* time, YString* text = nullptr) {
+    const YString value = item.GetAttribute(YString(name), YString());
+    if (text != nullptr) *text = value;
+    return YDateTime::ReadExact(value, time);
+}
+
 // The whole state in mainFolder of the product called name; false where
 // there is none. A damaged state names nothing of its releases: its product
 // is judged where it is installed over.
@@ -286,9 +294,6 @@ void YRefuseOlderRelease(const YString& name, const YString& release, const YStr
                              .Arg(release)
                              .GetResult(),
                          YException::kInvalidArgument);
-    // A release installed ahead of the clock counts for nothing: it would
-    // make every genuine one look older until its date.
-    if (!YSignedBinding::HasCome(installedTime.ToMicroseconds(), YDateTime::NowMicroseconds())) return;
     if (YDateTime::ReadExact(release, &releaseTime) && releaseTime.ToMicroseconds() >= installedTime.ToMicroseconds())
         return;
     throw YException("",
@@ -304,6 +309,37 @@ void YRefuseOlderRelease(const YString& name, const YString& release, const YStr
                      YException::kInvalidArgument);
 }
 
+void YRefuseInstalledReleaseAhead(YXmlItem& state, const YString& mainFolder) {
+    if (!YActsWithAdministratorRights()) return;
+    const YString name = state.GetAttribute(YString("name"), YString());
+    const int64 now = YDateTime::NowMicroseconds();
+    const struct {
+        const char* attribute;
+        const char* what;
+    } releases[] = {{"time", "The release of {0} installed in \"{1}\" (its state's \"time\")"},
+                    {YKeepUpdateRecord::kNewestRelease,
+                     "The newest release {0} had in \"{1}\" (its state's \"newestrelease\")"}};
+    for (const auto& release : releases) {
+        YDateTime at;
+        YString text;
+        if (!ExactAttributeTime(state, release.attribute, &at, &text)) continue;
+        const YString what = YFormat::Create(YTranslate(release.what)).Arg(name).Arg(mainFolder).GetResult();
+        YString fault = YSignedBinding::TakenAfterClockFault(what, {text, at.ToMicroseconds()}, now);
+        if (fault.Length() == 0) continue;
+        fault.Append(YTranslate(". What a product had keeps counting, so an installer with administrator rights "
+                                "installs and updates nothing over it while the clock is behind it. If this "
+                                "computer's clock is behind, set it right and try again; if its maker dated that "
+                                "release ahead, uninstall the product and install its current release. Nothing is "
+                                "installed."));
+        throw YException("", fault, YException::kInvalidArgument);
+    }
+}
+
+void YRefuseInstalledReleaseAhead(const YString& name, const YString& mainFolder) {
+    YXmlItem state;
+    if (LoadStateOf(mainFolder, name, state)) YRefuseInstalledReleaseAhead(state, mainFolder);
+}
+
 void YRefuseReleaseAhead(const YString& name, const YString& release) {
     YDateTime releaseTime;
     if (!YDateTime::ReadExact(release, &releaseTime)) return;
@@ -317,16 +353,6 @@ void YRefuseReleaseAhead(const YString& name, const YString& release) {
     throw YException("", text, YException::kInvalidArgument);
 }
 
-namespace {
-
-// The time an attribute of item names, where it names one in the exact form.
-bool ExactAttributeTime(YXmlItem& item, const char* name, YDateTime* time, YString* text = nullptr) {
-    const YString value = item.GetAttribute(YString(name), YString());
-    if (text != nullptr) *text = value;
-    return YDateTime::ReadExact(value, time);
-}
-
-}  // namespace
 
 YKeepUpdateRecord::YKeepUpdateRecord(YXmlItem& root, const YString& mainFolder) : root_(root) {
     const YString index("updateindexsigned"), key("updatekey"), newest(kNewestRelease);
@@ -350,41 +376,34 @@ YKeepUpdateRecord::YKeepUpdateRecord(YXmlItem& root, const YString& mainFolder) 
             root_.SetAttribute(index, installed);
     }
     // The newest release the product has had: the installed one, or one
-    // installed before an older release was put over it. Where either is
-    // no time, no release is shown to be later. A release dated ahead of
-    // the clock counts for nothing: it would hold the key, and every
-    // genuine release after it, back until its date.
-    const int64 now = YDateTime::NowMicroseconds();
+    // installed before an older release was put over it, compared release
+    // with release whatever the clock says now, since what was taken keeps
+    // counting. Where either is no time, no release is shown to be later.
     YDateTime installedTime, recordTime, ownTime;
     YString installedText, recordText;
     const bool recorded = state.HasAttribute(newest);
-    const bool installedKnown = ExactAttributeTime(state, "time", &installedTime, &installedText);
-    const bool recordKnown = recorded && ExactAttributeTime(state, kNewestRelease, &recordTime, &recordText);
-    const bool known = installedKnown && (!recorded || recordKnown);
-    const bool installedCounts = installedKnown && YSignedBinding::HasCome(installedTime.ToMicroseconds(), now);
-    const bool recordCounts = recordKnown && YSignedBinding::HasCome(recordTime.ToMicroseconds(), now);
-    const bool recordNewer =
-        recordCounts && (!installedCounts || recordTime.ToMicroseconds() > installedTime.ToMicroseconds());
-    const bool anyNewest = installedCounts || recordCounts;
+    const bool known = ExactAttributeTime(state, "time", &installedTime, &installedText) &&
+                       (!recorded || ExactAttributeTime(state, kNewestRelease, &recordTime, &recordText));
+    const bool recordNewer = recorded && known && recordTime.ToMicroseconds() > installedTime.ToMicroseconds();
     const int64 newestTime = recordNewer ? recordTime.ToMicroseconds() : installedTime.ToMicroseconds();
+    // The release taken now is the one the clock judges: dated ahead of it
+    // (a person's own run installs one), it shows nothing later.
     const bool ownCounts = ExactAttributeTime(root_, "time", &ownTime) &&
-                           YSignedBinding::HasCome(ownTime.ToMicroseconds(), now);
+                           YSignedBinding::HasCome(ownTime.ToMicroseconds(), YDateTime::NowMicroseconds());
     // The key the product's updates are checked with changes only with a
     // release shown later than every one it has had: an older or the same
     // release, or one whose time cannot be compared, keeps it, so that no
     // kept older installer hands the updates back to a key its maker left.
-    const bool later = known && ownCounts && (!anyNewest || ownTime.ToMicroseconds() > newestTime);
+    const bool later = known && ownCounts && ownTime.ToMicroseconds() > newestTime;
     if (YNamesMakerKey(state, nullptr) && (!hadKey_ || !later))
         root_.SetAttribute(key, state.GetAttribute(key, YString()));
     // An older release over a newer one: the newer is remembered for the
     // next installation's judgement; a record that is no time stays as it
-    // is, as the index record does, and so does one beside an installed
-    // release that is no time.
-    if (recorded && (!recordKnown || !installedKnown)) {
-        if (!recordKnown || recordCounts) root_.SetAttribute(newest, state.GetAttribute(newest, YString()));
-    } else if (installedKnown && anyNewest && (!ownCounts || ownTime.ToMicroseconds() < newestTime)) {
+    // is, as the index record does.
+    if (recorded && !known)
+        root_.SetAttribute(newest, state.GetAttribute(newest, YString()));
+    else if (known && (!ownCounts || ownTime.ToMicroseconds() < newestTime))
         root_.SetAttribute(newest, recordNewer ? recordText : installedText);
-    }
 }
 
 YKeepUpdateRecord::~YKeepUpdateRecord() {

@@ -33,10 +33,18 @@ void YCheckMainFolderFree(const YXmlItem& definition, const YString& mainFolder)
 // later release: throws, naming both releases and the folder, also where
 // the installed release is no time of the index writer's form. Nothing
 // else is judged: another product, or none, is YCheckMainFolderFree's.
-// An installed release dated later than the clock (beyond
-// YSignedBinding::kClockAllowance) counts for nothing: it holds no release
-// back.
+// Release is compared with release, never with the clock.
 void YRefuseOlderRelease(const YString& name, const YString& release, const YString& mainFolder);
+// In a run with administrator rights (YActsWithAdministratorRights), refuses
+// to install or update anything over the product whose state (in
+// mainFolder) names a release it had, its "time" or
+// YKeepUpdateRecord::kNewestRelease, dated later than the clock beyond
+// YSignedBinding::kClockAllowance: that release keeps counting, so the
+// clock is behind or its maker dated it ahead. Throws naming both times and
+// both ways out; a time of another form is not judged here. The second form
+// loads the state of the product called name, where there is one.
+void YRefuseInstalledReleaseAhead(YXmlItem& state, const YString& mainFolder);
+void YRefuseInstalledReleaseAhead(const YString& name, const YString& mainFolder);
 // Refuses a release (a definition's "time") of the product called name
 // dated later than the clock beyond YSignedBinding::kClockAllowance: throws,
 // naming both times and that nothing is installed. A release that is no
@@ -61,9 +69,10 @@ YString YOwnReleaseWords(const YString& release);
 // of the two index times, and the installed key unless the definition
 // names one and its release "time" is shown later than every release the
 // product has had (the installed one, and kNewestRelease where the state
-// names it; a time in another form shows nothing; a release dated later
-// than the clock beyond YSignedBinding::kClockAllowance, the definition's
-// too, counts for nothing and is never recorded), so that installing over
+// names it; a time in another form shows nothing; release is compared with
+// release, and only the definition's, the release taken now, is judged by
+// the clock: dated later than it beyond YSignedBinding::kClockAllowance, it
+// shows nothing later), so that installing over
 // the product never takes back what its updates accepted, and no older or
 // equal release changes the key they are checked with. Where the product
 // has had a later release than the definition's, kNewestRelease names it

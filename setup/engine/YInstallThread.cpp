@@ -376,6 +376,7 @@ void YInstallThread::Install() {
     const YInstallLock lock(mainFolder);
     FinishUninstallationWithoutCopy(root.GetAttribute(YString("name"), YString()), mainFolder, progress);
     YCheckMainFolderFree(root, mainFolder);
+    YRefuseInstalledReleaseAhead(root.GetAttribute(YString("name"), YString()), mainFolder);
     if (request.noOlderRelease)
         YRefuseOlderRelease(root.GetAttribute(YString("name"), YString()), root.GetAttribute(YString("time"), YString()),
                             mainFolder);

@@ -303,6 +303,7 @@ bool YUpdateInstaller::LoadUpdateIndex() {
         return false;
     }
 
+    YRefuseInstalledReleaseAhead(stateDocument, mainPath);
     std::string key;
     const bool signedOnly = MakerKey(&key);
     // Nothing of a server without a key would ever be installed here: it is
@@ -378,18 +379,20 @@ bool YUpdateInstaller::LoadUpdateIndex() {
                  updateList[i - 1]->GetAttribute(YString("name"), YString()),
                  updateList[i]->GetAttribute(YString("name"), YString()));
 
-    // A release recorded ahead of the clock (from an entry dated so, taken
-    // before that was refused) hides every genuine update: "No updates"
-    // would never end, and a package still offered says nothing of them.
+    // A person's release recorded ahead of the clock (their own run may
+    // install one, or their clock is behind) hides every update dated before
+    // it: "No updates" would never end, and a package still offered says
+    // nothing of them. An administrator's run stopped before.
     const bool offered = updateList.count > 0 || packageList.count > 0;
-    const YString ahead = YSignedBinding::DatedAfterClockFault(
+    const YString ahead = YSignedBinding::TakenAfterClockFault(
         YTranslate(YString("The release installed (the state's \"time\")")),
         TimeOf(stateDocument, "time", installedTime), YDateTime::NowMicroseconds());
     if (ahead.Length() > 0) {
         const YString hidden =
-            YFormat::Create(YTranslate(YString("{0} No update dated before it is offered. To mend it, install the "
-                                               "product's current release over it with the product's own installer, "
-                                               "or uninstall the product and install it again.")))
+            YFormat::Create(YTranslate(YString("{0}. No update dated before it is offered. If this computer's clock "
+                                               "is behind, set it right and try again; otherwise, to mend it, install "
+                                               "the product's current release over it with the product's own "
+                                               "installer, or uninstall the product and install it again.")))
                 .Arg(ahead)
                 .GetResult();
         if (!offered) throw YException(YString(), hidden, 0);
@@ -487,11 +490,7 @@ bool YUpdateInstaller::PackageInstalledSince(const YXmlItem& item) {
         const YXmlItem& record = *stateDocument.Child(k);
         if (!YIsInstallElement(record, "package") || !Same(record.GetAttribute(YString("name"), YString()), name))
             continue;
-        // A record dated ahead of the clock counts for nothing: it would
-        // hide the package until its date.
-        const int64 recorded = ExactTime(record, "time", kState).ToMicroseconds();
-        if (recorded >= time.ToMicroseconds() && YSignedBinding::HasCome(recorded, YDateTime::NowMicroseconds()))
-            return true;
+        if (ExactTime(record, "time", kState).ToMicroseconds() >= time.ToMicroseconds()) return true;
     }
     return false;
 }
@@ -712,13 +711,12 @@ bool YUpdateInstaller::DownloadAndInstallUpdate(YXmlItem& item) {
 }
 
 bool YUpdateInstaller::InstallUpdate(YXmlItem& item, YStream& packageStream) {
+    // Whatever road the item came by, the carried update's too.
+    YRefuseInstalledReleaseAhead(stateDocument, mainPath);
     const bool isPackage = Number(item, "package") != 0;
     if (!isPackage) {
         const YDateTime time = ExactTime(item, "time", kEntry);
-        // A release installed ahead of the clock holds none back.
-        if (time.ToMicroseconds() <= installedTime.ToMicroseconds() &&
-            YSignedBinding::HasCome(installedTime.ToMicroseconds(), YDateTime::NowMicroseconds()))
-            Fail("This update is already installed.");
+        if (time.ToMicroseconds() <= installedTime.ToMicroseconds()) Fail("This update is already installed.");
     }
     const YString name = item.GetRequiredAttribute(YString("name"));
     if (progress != nullptr)

@@ -53,12 +53,13 @@ class YSetupFeedback;
 // installed from a signed index) are refused before anything is listed,
 // naming both times; so is every index while that record is no time or
 // lies later than the clock, the words naming how to mend it. An unsigned
-// index with an entry dated later than the clock is refused too, and where
-// nothing is offered while the installed release lies later than the
-// clock, the words say so and how to mend it instead of "No updates"; where
-// a package is still offered, they come in a box before the offer. A
-// package record or installed release dated so holds nothing back. Each
-// entry names its package's exact
+// index with an entry dated later than the clock is refused too. A release
+// the product had (the state's "time" or "newestrelease") lying later than
+// the clock keeps counting: with administrator rights nothing is searched
+// for or installed over it (YRefuseInstalledReleaseAhead); in a person's
+// run, where nothing is offered the words say so and how to mend it
+// instead of "No updates", and where a package is still offered they come
+// in a box before the offer. Each entry names its package's exact
 // "size" in bytes and its SHA-256 digest ("sha256", 64 hexadecimal
 // digits): no more than that size is read, and a package that differs is
 // refused, naming the entry, before anything else is done with it. A

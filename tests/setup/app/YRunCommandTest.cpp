@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -153,6 +154,58 @@ TEST(YRunCommandTest, TheUpdateStepInstallsWhatIsOfferedWhateverBoxesCome) {
     const Outcome nothing = RunStep("update");
     EXPECT_EQ(0, nothing.status) << nothing.output;
     EXPECT_NE(std::string::npos, nothing.output.find("<package")) << nothing.output;
+}
+
+// A release installed ahead of the clock (the state's time moved to 9999)
+// keeps counting. The administrator's update step installs nothing over
+// it: it ends with the box's words, naming that release, and status 5. A
+// person's, on their own product, answers the box that says so before the
+// offer, installs the package still offered, and ends with 0; the release
+// stays.
+TEST(YRunCommandTest, TheUpdateStepEndsOverAReleaseInstalledAheadOfTheClock) {
+    ASSERT_EQ(0u, geteuid());
+    ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+    const std::string installed = "time=\"2026-01-15 10:00:00.000\"", ahead = "time=\"9999-01-01 00:00:00.000\"";
+    const struct {
+        const char* name;
+        uid_t as;
+        int status;
+    } cases[] = {{"the administrator's", 0, 5}, {"a person's", 65534, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string place = ytest::TempDir() + "/" + std::to_string(c.as);
+        fs::create_directories(place);
+        ASSERT_EQ(0, chown(place.c_str(), c.as, c.as));
+        const std::string sandbox = place + "/sandbox", product = sandbox + "/root/Applications/Sample Product";
+        const std::string as =
+            c.as == 0 ? std::string() : "setpriv --reuid=" + std::to_string(c.as) + " --regid=" +
+                                            std::to_string(c.as) + " --clear-groups env ";
+        ASSERT_EQ(0, RunStep("install", sandbox, as).status);
+        std::string state = ytest::ReadFile(product + "/setup.state");
+        ASSERT_NE(std::string::npos, state.find(installed)) << state;
+        state.replace(state.find(installed), installed.size(), ahead);
+        ytest::WriteFile(product + "/setup.state", state);
+        ASSERT_EQ(0, lchown((product + "/setup.state").c_str(), c.as, c.as));
+
+        const Outcome update = RunStep("update", sandbox, as);
+        EXPECT_EQ(c.status, update.status) << update.output;
+        const std::string after = ytest::ReadFile(product + "/setup.state");
+        EXPECT_NE(std::string::npos, after.find(ahead)) << after;
+        if (c.as == 0) {
+            EXPECT_NE(std::string::npos, update.output.find("run: the update step did not do its job: it failed "
+                                                            "(setup.bin status 5)\nrun: what it said:\n  Error: The "
+                                                            "release of Sample Product installed in \"" +
+                                                            product + "\" (its state's \"time\") is dated "
+                                                            "9999-01-01 00:00:00.000 UTC"))
+                << update.output;
+            EXPECT_EQ(state, after);
+            continue;
+        }
+        // Past the box (its words are the update installer's tests'), the
+        // offer was taken.
+        EXPECT_NE(std::string::npos, after.find("<package")) << after;
+        EXPECT_TRUE(IsPng(sandbox + "/screens/update-1-offer.png"));
+    }
 }
 
 // The sample updated over the person's edit of its read-me, then its state

@@ -1138,6 +1138,53 @@ TEST(YSetupRunTest, AnUpdateOfAStateNamingNoKeyNamesTheRoadOut) {
     }
 }
 
+// The update a kept local update bundle carries installs over no later
+// release the product had, whatever the clock says: with the clock right it
+// is already installed, and with the clock behind that release the
+// administrator's run installs nothing, naming both times. The state stays
+// as it was either way.
+TEST(YSetupRunTest, AKeptCarriedUpdateInstallsOverNoLaterReleaseWhateverTheClock) {
+    SystemRun();
+    const std::string product = ytest::RootDir() + "/Applications/Product";
+    const std::string installed = "2026-04-01 12:00:00.0";
+    Bundle wizard("installer", "Setup.app");
+    ytest::BuildDefinition(wizard.Path() + "/Contents/Resources/setup.dat",
+                           "<setup name=\"Product\" time=\"" + installed +
+                               "\"><directory id=\"main\" name=\"M\" default=\"{programfiles}/Product\"/></setup>");
+    const Outcome first =
+        wizard.Run({"root"}, "direct", "", {ytest::AbsoluteTimeHook("2026-06-01 00:00:00")});
+    ASSERT_EQ(0, first.status) << first.output;
+    const std::string state = ytest::ReadFile(product + "/setup.state");
+    Bundle update("update", "Setup.app");
+    update.Define("<updateinformation name=\"Fix\" time=\"2026-03-01 00:00:00.0\"/>"
+                  "<directory defaultmac=\"{programfiles}/Product\"/>");
+    const std::string script = ytest::TempDir() + "/carried.ysc";
+    ytest::WriteFile(script, "wait-window updateinstaller\nclick updateinstaller_Process\n"
+                             "wait-window messagebox\nkey Return\n");
+    const struct {
+        const char* name;
+        const char* clock;
+        std::string error;
+    } cases[] = {
+        {"the clock right", "2026-06-01 00:00:00", "Error: This update is already installed.\n"},
+        {"the clock behind the installed release", "2026-03-20 00:00:00",
+         "Error: The release of Product installed in \"" + product + "\" (its state's \"time\") is dated " +
+             installed + " UTC, more than 5 minutes after this computer's clock (2026-03-20 00:00:00 UTC). What a "
+             "product had keeps counting, so an installer with administrator rights installs and updates nothing "
+             "over it while the clock is behind it. If this computer's clock is behind, set it right and try again; "
+             "if its maker dated that release ahead, uninstall the product and install its current release. Nothing "
+             "is installed.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = update.Run({"root"}, "direct", "",
+                                           {"YLIB_WS_SCRIPT=" + script, ytest::AbsoluteTimeHook(c.clock)});
+        EXPECT_EQ(kSetupFailed, outcome.status) << outcome.output;
+        EXPECT_NE(std::string::npos, outcome.output.find(c.error)) << outcome.output;
+        EXPECT_EQ(state, ytest::ReadFile(product + "/setup.state"));
+    }
+}
+
 // The update window over an index whose offered entry it cannot show: each
 // ends at once with an error box that says what is wrong with the index
 // (status 5), never with the window waiting at "Searching for updates...".
@@ -1220,7 +1267,8 @@ TEST(YSetupRunTest, AnUpdateIndexEntryTheWindowCannotShowEndsInAnErrorBox) {
 // signed, is refused before anything is downloaded, naming both times, and
 // the state records nothing of it (such a record would hold every genuine
 // index back). A state whose record is no time, or lies ahead, names how to
-// mend it, as one whose release lies ahead does where nothing is offered.
+// mend it; one whose release lies ahead keeps counting, so the
+// administrator's run asks for nothing, naming both times and the ways out.
 TEST(YSetupRunTest, NothingDatedLaterThanTheClockIsTaken) {
     SystemRun();
     ytest::UpdateServer updates;
@@ -1249,13 +1297,15 @@ TEST(YSetupRunTest, NothingDatedLaterThanTheClockIsTaken) {
         std::string index;
         std::string error;
     } cases[] = {
+        // It keeps counting: the administrator's run asks for nothing.
         {"a release installed years ahead", ahead,
          index("2026-05-01 00:00:00.0", "2026-07-01 00:00:00.0", "2026-03-01 00:00:00.0"),
-         "Error: The release installed (the state's \"time\") is dated 2031-01-01 00:00:00.0 UTC, more than 5 minutes "
-         "after this computer's clock (2026-06-01 12:00:00 UTC): that time has not come yet, so it is not taken. If "
-         "this computer's clock is behind, set it right and try again. No update dated before it is offered. To mend "
-         "it, install the product's current release over it with the product's own installer, or uninstall the "
-         "product and install it again.\n"},
+         "Error: The release of Product installed in \"" + bundle.Folder() + "\" (its state's \"time\") is dated "
+         "2031-01-01 00:00:00.0 UTC, more than 5 minutes after this computer's clock (2026-06-01 12:00:00 UTC). "
+         "What a product had keeps counting, so an installer with administrator rights installs and updates nothing "
+         "over it while the clock is behind it. If this computer's clock is behind, set it right and try again; if "
+         "its maker dated that release ahead, uninstall the product and install its current release. Nothing is "
+         "installed.\n"},
         {"an index signed years ahead", genuine,
          index("2031-05-01 00:00:00.0", "2031-06-01 00:00:00.0", "2026-05-01 00:00:00.0"),
          "Error: The index of updates was signed at 2031-05-01 00:00:00.0 UTC, more than 5 minutes after this "
@@ -1296,7 +1346,7 @@ TEST(YSetupRunTest, NothingDatedLaterThanTheClockIsTaken) {
         EXPECT_NE(std::string::npos, outcome.output.find(c.error)) << outcome.output;
         EXPECT_EQ(c.state, ytest::ReadFile(bundle.Folder() + "/setup.state"));
         // The index and its signature, nothing more.
-        EXPECT_EQ(2u, updates.Requests().size() - asked);
+        EXPECT_EQ(c.state == ahead ? 0u : 2u, updates.Requests().size() - asked);
     }
 }
 

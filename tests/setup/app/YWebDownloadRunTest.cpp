@@ -900,7 +900,8 @@ std::string HandSigned(const std::string& product, const std::string& release, c
 // installs no release older than the one installed where it would install:
 // the maker's own older installer, sent again by a mirror, is refused
 // before anything is kept, loaded or run, and the installed product's state
-// stays as it was. Nothing dated later than the clock is taken either (five
+// stays as it was; with the clock behind the installed release too, which
+// keeps counting: the words then name it and the clock. Nothing dated later than the clock is taken either (five
 // minutes aside): a statement signed later, or carrying a release dated
 // later than it was signed (than the clock, where it names no signing
 // time), nor one valid until before it was signed; the words name both
@@ -916,6 +917,8 @@ TEST(YWebDownloadRunTest, WithAdministratorRightsNoOlderReleaseAndNoPastStatemen
     const std::string clockRoad = "that time has not come yet, so it is not taken. If this computer's clock is "
                                   "behind, set it right and try again.";
     const std::string june = "2026-06-01 12:00:00";
+    const std::string december = "2026-12-01 00:00:00.000";
+    const std::string signedInMay = HandSigned("sampleproduct", release, valid, "2026-05-01 00:00:00.0");
     const struct {
         const char* name;
         std::string installed;  // the installed release (empty: none)
@@ -930,6 +933,19 @@ TEST(YWebDownloadRunTest, WithAdministratorRightsNoOlderReleaseAndNoPastStatemen
              later + " installed in \"" + folder + "\": an installer with administrator rights from the network "
              "installs no older release over a newer one. Nothing is installed."},
         {"the maker's release over an older one", "2025-11-01 00:00:00.000", SignedStatement(), ""},
+        // A release the product had keeps counting with the clock behind it.
+        {"the maker's older release over a newer one, the clock right", december, signedInMay,
+         "Error: The installer carries the release " + release + " of Sample Product, older than the release " +
+             december + " installed in \"" + folder + "\"",
+         "2026-12-02 00:00:00"},
+        {"the maker's older release over a newer one, the clock behind the installed one", december, signedInMay,
+         "Error: The release of Sample Product installed in \"" + folder + "\" (its state's \"time\") is dated " +
+             december + " UTC, more than 5 minutes after this computer's clock (" + june +
+             " UTC). What a product had keeps counting, so an installer with administrator rights installs and "
+             "updates nothing over it while the clock is behind it. If this computer's clock is behind, set it "
+             "right and try again; if its maker dated that release ahead, uninstall the product and install its "
+             "current release. Nothing is installed.",
+         june},
         {"a statement past its validity", "", HandSigned("sampleproduct", release, "2001-01-02 00:00:00.0"),
          "Error: The maker's signed statement of \"" + kFileName + "\" that the mirror \"127.0.0.1\" sent was "
          "valid until 2001-01-02 00:00:00.0 UTC, and it is now "},
@@ -1263,39 +1279,68 @@ TEST(YWebDownloadRunTest, ALocalBundleNamingNoKeyOrNoTimeIsRefusedAndAStateOfSma
 // product has had, so a kept older bundle, installed once or on the way to
 // a later one, never hands its updates back to a key its maker left. With
 // administrator rights a bundle dated ahead of the clock is refused before
-// its wizard, naming both times, and the state stays as it was.
+// its wizard, naming both times, and the state stays as it was. A release
+// the product had keeps counting whatever the clock says later: with the
+// clock behind it, nothing is installed over it, the words naming both
+// times; with the clock right, release is compared with release again.
 TEST(YWebDownloadRunTest, ALocalBundleKeepsTheUpdateRecordAndOnlyANewerReleaseChangesTheKey) {
     const std::string product = ytest::RootDir() + "/Applications/Product";
     const std::string early = "2025-11-01 00:00:00.000", middle = "2026-01-15 10:00:00.000",
                       late = "2026-04-01 12:00:00.000", ahead = "2031-01-01 00:00:00.000";
-    const std::string clock = "2026-06-01 12:00:00";
-    const std::string refusedAhead =
-        "Error: The release of Product that this installer carries is dated " + ahead +
-        " UTC, more than 5 minutes after this computer's clock (" + clock +
-        " UTC): that time has not come yet, so it is not taken. If this computer's clock is behind, set it right "
-        "and try again. An installer with administrator rights installs no release whose time has not come. "
-        "Nothing is installed.\n";
+    const std::string june = "2026-06-01 12:00:00", march = "2026-03-01 00:00:00", later = "2031-02-01 00:00:00";
+    const auto refusedAhead = [&](const std::string& clock) {
+        return "Error: The release of Product that this installer carries is dated " + ahead +
+               " UTC, more than 5 minutes after this computer's clock (" + clock +
+               " UTC): that time has not come yet, so it is not taken. If this computer's clock is behind, set it "
+               "right and try again. An installer with administrator rights installs no release whose time has not "
+               "come. Nothing is installed.\n";
+    };
+    const auto keepsCounting = [&](const std::string& installed, const std::string& clock) {
+        return "Error: The release of Product installed in \"" + product + "\" (its state's \"time\") is dated " +
+               installed + " UTC, more than 5 minutes after this computer's clock (" + clock +
+               " UTC). What a product had keeps counting, so an installer with administrator rights installs and "
+               "updates nothing over it while the clock is behind it. If this computer's clock is behind, set it "
+               "right and try again; if its maker dated that release ahead, uninstall the product and install its "
+               "current release. Nothing is installed.\n";
+    };
     // The key the maker left, and the one it moved to.
     const std::string left = ytest::MakerKeyText(ytest::OtherMakerSecret()), maker = MakerKey();
     struct Release {
         std::string time, key;  // the bundle's (key: none where empty)
+        std::string clock;      // the run's (UTC)
+        std::string refusal;    // empty: installed
+        int status;             // the refused run's
+    };
+    const auto installs = [&](const std::string& time, const std::string& key,
+                              const std::string& clock = "2026-06-01 12:00:00") {
+        return Release{time, key, clock, "", 0};
     };
     const struct {
         const char* name;
         std::vector<Release> installed;  // in order, the first over nothing
         std::string key;                 // the state's afterwards
     } cases[] = {
-        {"an older release naming no key", {{late, maker}, {early, ""}}, maker},
-        {"an older release naming the key its maker left", {{late, maker}, {early, left}}, maker},
-        {"the same release naming another key", {{late, maker}, {late, left}}, maker},
+        {"an older release naming no key", {installs(late, maker), installs(early, "")}, maker},
+        {"an older release naming the key its maker left", {installs(late, maker), installs(early, left)}, maker},
+        {"the same release naming another key", {installs(late, maker), installs(late, left)}, maker},
         {"an older release, then one newer than it but not than the newest",
-         {{late, maker}, {early, ""}, {middle, left}},
+         {installs(late, maker), installs(early, ""), installs(middle, left)},
          maker},
-        {"a newer release naming the key its maker moved to", {{middle, left}, {late, maker}}, maker},
-        {"a newer release naming no key", {{middle, left}, {late, ""}}, left},
-        {"a release dated ahead, the current one over it, then a newer one naming the key its maker moved to",
-         {{middle, left}, {ahead, left}, {middle, left}, {late, maker}},
+        {"a newer release naming the key its maker moved to", {installs(middle, left), installs(late, maker)}, maker},
+        {"a newer release naming no key", {installs(middle, left), installs(late, "")}, left},
+        {"a release dated ahead of the clock",
+         {installs(middle, left), {ahead, maker, june, refusedAhead(june), kSetupRefused}},
+         left},
+        {"an older release naming the key its maker left, the clock behind the installed one",
+         {installs(late, maker), {early, left, march, keepsCounting(late, march), kSetupFailed}},
          maker},
+        {"a release taken in its time, then the clock behind it: nothing over it; then with the clock right the "
+         "current one over it, and a newer one than the current naming the key its maker moved to, keep its key",
+         {installs(middle, left), installs(ahead, left, later),
+          {middle, left, june, keepsCounting(ahead, june), kSetupFailed},
+          {late, maker, june, keepsCounting(ahead, june), kSetupFailed}, installs(middle, left, later),
+          installs(late, maker, later)},
+         left},
     };
     const std::string script = ytest::TempDir() + "/wizard.ysc", box = ytest::TempDir() + "/box.ysc";
     ytest::WriteFile(script,
@@ -1317,14 +1362,14 @@ TEST(YWebDownloadRunTest, ALocalBundleKeepsTheUpdateRecordAndOnlyANewerReleaseCh
                     "required=\"1\" destination=\"{main}\"><file name=\"app.bin\" op=\"create\" src=\"app.bin\"/>"
                     "</files><onsuccess><info type=\"success\"/></onsuccess></setup>");
             const std::string before = i > 0 ? ytest::ReadFile(product + "/setup.state") : std::string();
-            // The administrator's run refuses a release dated ahead.
-            const bool refused = r.time == ahead;
+            const bool refused = !r.refusal.empty();
             WebBundle run({program, folder}, true);
-            const std::string output = run.Run(
-                "", {"YLIB_WS_SCRIPT=" + (refused ? box : script), "YLIB_WS_SCRIPT_WAIT=300", ytest::AbsoluteTimeHook(clock)});
+            const std::string output =
+                run.Run("", {"YLIB_WS_SCRIPT=" + (refused ? box : script), "YLIB_WS_SCRIPT_WAIT=300",
+                             ytest::AbsoluteTimeHook(r.clock)});
             if (refused) {
-                EXPECT_EQ(run.Status(), kSetupRefused) << output << run.Errors();
-                EXPECT_TRUE(Has(output, refusedAhead)) << output;
+                EXPECT_EQ(run.Status(), r.status) << output << run.Errors();
+                EXPECT_TRUE(Has(output, r.refusal)) << output;
                 EXPECT_EQ(ytest::ReadFile(product + "/setup.state"), before);
                 continue;
             }
@@ -1337,9 +1382,13 @@ TEST(YWebDownloadRunTest, ALocalBundleKeepsTheUpdateRecordAndOnlyANewerReleaseCh
             state.insert(at, " updateindexsigned=\"2026-04-01 12:00:00.5\"");
             ytest::WriteFile(product + "/setup.state", state);
         }
+        // The last release installed.
+        std::string time;
+        for (const Release& r : c.installed)
+            if (r.refusal.empty()) time = r.time;
         YXmlItem saved;
         saved.LoadFile(ytest::Text(product + "/setup.state"));
-        EXPECT_EQ(ytest::Utf8(saved.GetAttribute(YString("time"), YString())), c.installed.back().time);
+        EXPECT_EQ(ytest::Utf8(saved.GetAttribute(YString("time"), YString())), time);
         EXPECT_EQ(ytest::Utf8(saved.GetAttribute(YString("updateindexsigned"), YString())), "2026-04-01 12:00:00.5");
         EXPECT_EQ(ytest::Utf8(saved.GetAttribute(YString("updatekey"), YString())), c.key);
     }

@@ -1,9 +1,12 @@
 #include "setup/engine/YInstallThread.h"
 
+#include <unistd.h>
+
 #include <string>
 
 #include "crypto/YSHA256.h"
 #include "platform/YClock.h"
+#include "setup/engine/YInstallState.h"
 #include "tests/setup/engine/YFailingProgress.h"
 #include "tests/setup/engine/YInstallationFixture.h"
 #include "tests/support/YTestSupport.h"
@@ -186,10 +189,11 @@ double ClockOfTheUpdateRecord() { return ytest::AbsoluteSeconds("2026-06-01 12:0
 // one, and its maker's key stays where the release installed names none. A
 // definition from the network with administrator rights installs no older
 // release over a newer one, and leaves the state as it was. An older release
-// over a newer one records the newer as the newest the product has had; a
-// release dated ahead of the clock, installed or recorded or installed now,
-// counts for nothing: it keeps no key, is never recorded, and makes no
-// release that has come look older.
+// over a newer one records the newer as the newest the product has had. A
+// release dated ahead of the clock installed now keeps no key; one the
+// product had (installed or recorded) keeps counting, so a run with
+// administrator rights installs nothing over it, naming both times, and the
+// state stays as it was.
 TEST(YInstallThreadTest, InstallingOverNeverLowersTheUpdateRecord) {
     YPlatform::SetAbsoluteTimeSource(&ClockOfTheUpdateRecord);
     const struct ClockBack {
@@ -200,6 +204,15 @@ TEST(YInstallThreadTest, InstallingOverNeverLowersTheUpdateRecord) {
     const std::string newer = "2026-04-01 12:00:00.000", older = "2026-01-15 10:00:00.000";
     const std::string latest = "2026-05-01 00:00:00.000", ahead = "2031-01-01 00:00:00.000";
     const std::string accepted = "2026-04-01 12:00:00.5";
+    ASSERT_EQ(0u, geteuid());
+    const std::string keepsCounting =
+        " is dated " + ahead + " UTC, more than 5 minutes after this computer's clock (2026-06-01 12:00:00 UTC). "
+        "What a product had keeps counting, so an installer with administrator rights installs and updates nothing "
+        "over it while the clock is behind it. If this computer's clock is behind, set it right and try again; if "
+        "its maker dated that release ahead, uninstall the product and install its current release. Nothing is "
+        "installed.";
+    const std::string installedAhead =
+        "The release of Product installed in \"" + main + "\" (its state's \"time\")" + keepsCounting;
     const struct {
         const char* name;
         std::string installedTime;    // the state's release
@@ -233,9 +246,11 @@ TEST(YInstallThreadTest, InstallingOverNeverLowersTheUpdateRecord) {
         {"a release ahead of the clock naming a key of its own", newer, "", accepted,
          " time=\"" + ahead + "\" updatekey=\"" + ownKey + "\"", false, "", ahead, accepted, key, newer},
         {"a release over one installed ahead of the clock", ahead, "", accepted,
-         " time=\"" + older + "\" updatekey=\"" + ownKey + "\"", false, "", older, accepted, ownKey, ""},
+         " time=\"" + older + "\" updatekey=\"" + ownKey + "\"", false, installedAhead, ahead, accepted, key, ""},
         {"a later release over a newest recorded ahead of the clock", older, ahead, accepted,
-         " time=\"" + newer + "\" updatekey=\"" + ownKey + "\"", false, "", newer, accepted, ownKey, ""},
+         " time=\"" + newer + "\" updatekey=\"" + ownKey + "\"", false,
+         "The newest release Product had in \"" + main + "\" (its state's \"newestrelease\")" + keepsCounting, older,
+         accepted, key, ahead},
         {"an older release from the network", newer, "", accepted, " time=\"" + older + "\"", true,
          "The installer carries the release " + older + " of Product, older than the release " + newer +
              " installed in \"" + main + "\"",
@@ -243,7 +258,7 @@ TEST(YInstallThreadTest, InstallingOverNeverLowersTheUpdateRecord) {
         {"a newer release from the network", older, "", accepted, " time=\"" + newer + "\"", true, "", newer,
          accepted, key, ""},
         {"from the network over a release installed ahead of the clock", ahead, "", accepted,
-         " time=\"" + newer + "\"", true, "", newer, accepted, key, ""},
+         " time=\"" + newer + "\"", true, installedAhead, ahead, accepted, key, ""},
         {"from the network over a release that is no time", "yesterday noon", "", accepted,
          " time=\"" + newer + "\"", true, "names its release \"yesterday noon\", which is no time", "yesterday noon",
          accepted, key, ""},
@@ -327,6 +342,59 @@ TEST(YInstallThreadTest, FromTheNetworkNothingIsInstalledOverAProductThatLeftThe
         if (!c.error.empty()) {
             EXPECT_EQ(state, ytest::ReadFile(main + "/setup.state"));
         }
+    }
+}
+
+double g_keyRuleNow = 0;
+double KeyRuleNow() { return g_keyRuleNow; }
+
+// The key rule compares release with release whatever the clock says: a
+// genuine release the product had keeps its key and its record with the
+// clock behind it as with the clock right. Only the release installed now
+// is judged by the clock: dated ahead of it, it shows nothing later.
+TEST(YInstallThreadTest, TheKeyRuleComparesReleaseWithReleaseWhateverTheClock) {
+    const struct ClockBack {
+        ~ClockBack() { YPlatform::SetAbsoluteTimeSource(nullptr); }
+    } clockBack;
+    YPlatform::SetAbsoluteTimeSource(&KeyRuleNow);
+    const std::string main = ytest::TempDir() + "/keyrule";
+    const std::string moved = std::string(64, 'a'), left = std::string(64, 'b'), third = std::string(64, 'c');
+    const std::string january = "2026-01-15 10:00:00.000", april = "2026-04-01 12:00:00.000",
+                      december = "2026-12-01 00:00:00.000", next = "2027-01-01 00:00:00.000";
+    const std::string behind = "2026-06-01 12:00:00", right = "2027-02-01 00:00:00";
+    const struct {
+        const char* name;
+        std::string clock;
+        std::string installedTime, installedNewest;  // the state's (newest: none where empty)
+        std::string time, updateKey;                 // the release installed now
+        std::string key, newest;                     // the definition's while the rule holds
+    } cases[] = {
+        {"a kept older release naming the key left, the clock behind", behind, december, "", january, left, moved,
+         december},
+        {"a kept older release naming the key left, the clock right", right, december, "", january, left, moved,
+         december},
+        {"a release between the installed and the newest, the clock behind", behind, january, december, april, left,
+         moved, december},
+        {"a release between the installed and the newest, the clock right", right, january, december, april, left,
+         moved, december},
+        {"a later release dated ahead of the clock", behind, december, "", next, third, moved, december},
+        {"a later release, the clock right", right, december, "", next, third, third, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_keyRuleNow = ytest::AbsoluteSeconds(c.clock);
+        ytest::WriteFile(main + "/setup.state",
+                         "<setup name=\"Product\" time=\"" + c.installedTime + "\" updatekey=\"" + moved + "\"" +
+                             (c.installedNewest.empty() ? "" : " newestrelease=\"" + c.installedNewest + "\"") +
+                             " mainpath=\"" + main + "\"/>");
+        YXmlItem root;
+        Parse(root, "<setup name=\"Product\" time=\"" + c.time + "\" updatekey=\"" + c.updateKey + "\"/>");
+        {
+            const YKeepUpdateRecord rule(root, Text(main));
+            EXPECT_EQ(c.key, Utf8(root.GetAttribute(YString("updatekey"), YString())));
+            EXPECT_EQ(c.newest, Utf8(root.GetAttribute(YString(YKeepUpdateRecord::kNewestRelease), YString())));
+        }
+        EXPECT_EQ(c.updateKey, Utf8(root.GetAttribute(YString("updatekey"), YString())));
     }
 }
 

@@ -833,8 +833,10 @@ public:
     bool IsPackageMarked(int32) override { return false; }
 };
 
-// An update item run by the installed copy, from the main folder.
-void Update(const std::string& package = kUpdatePackage, const std::string& time = "2030-01-01 00:00:00") {
+// An update item run by the installed copy, from the main folder. Dated in
+// the past: a release the product had ahead of the clock stops the next run
+// with administrator rights.
+void Update(const std::string& package = kUpdatePackage, const std::string& time = "2026-01-01 00:00:00") {
     YFile::SetCurrentDirectory(Text(ytest::RootDir() + kMain));
     {
         ytest::ScriptedFeedback feedback;
@@ -1636,8 +1638,8 @@ TEST(YSafeRunTest, AStateDamagedAfterUpdatesIsRepairedFromTheLastWholeOne) {
         ASSERT_EQ("", Install(product));
         const std::string installed = ytest::ReadFile(state);
         ytest::WriteFile(Main("readme.txt"), mine);
-        Update(first, "2030-01-01 00:00:00");
-        Update(second, "2030-02-01 00:00:00");
+        Update(first, "2026-01-01 00:00:00");
+        Update(second, "2026-02-01 00:00:00");
         ASSERT_EQ(mine, ytest::ReadFile(Main("readme.txt.ysetup-kept")));
         ASSERT_EQ("one two", ytest::ReadFile(Main("history/1.2.bin")));
         const std::string updated = ytest::ReadFile(state);
@@ -2045,7 +2047,7 @@ TEST(YSafeRunTest, APersonsEntryUnderTheJournalsNameStaysThroughEveryRoad) {
             ytest::ScriptedFeedback feedback;
             Updater updater(feedback);
             YXmlItem item;
-            Parse(item, "<update name=\"Fix\" time=\"2030-01-01 00:00:00\"/>");
+            Parse(item, "<update name=\"Fix\" time=\"2026-01-01 00:00:00\"/>");
             BuildLibrary(kUpdatePackage, 0, "update.build");
             YFileStream package(Text(T("update.build")), YFileStream::kRead);
             EXPECT_NO_THROW(updater.InstallUpdate(item, package));

@@ -2,7 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include <memory>
 #include <set>
+#include <string>
+#include <unistd.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
 #include <vector>
@@ -207,30 +210,46 @@ struct PinnedClock {
     ~PinnedClock() { YPlatform::SetAbsoluteTimeSource(nullptr); }
 };
 
-// A release installed ahead of the clock hides every update dated before
-// it: the words say so and how to mend it, as the search's failure where
-// nothing is offered, and in a box before the offer where a package still
-// is.
+// A release the product had, dated ahead of the clock, keeps counting. In a
+// person's run it hides every update dated before it: the words say so and
+// how to mend it, as the search's failure where nothing is offered, and in
+// a box before the offer where a package still is. With administrator
+// rights nothing is asked for over it: the words name both times and both
+// ways out.
 TEST(YUpdateInstallerTest, AReleaseInstalledAheadOfTheClockIsSaidWhereverItHidesUpdates) {
     const PinnedClock clock;
     const std::string ahead = "2031-01-01 00:00:00.0";
     const std::string words =
         "The release installed (the state's \"time\") is dated " + ahead +
-        " UTC, more than 5 minutes after this computer's clock (2026-06-01 12:00:00 UTC): that time has not come "
-        "yet, so it is not taken. If this computer's clock is behind, set it right and try again. No update dated "
-        "before it is offered. To mend it, install the product's current release over it with the product's own "
-        "installer, or uninstall the product and install it again.";
+        " UTC, more than 5 minutes after this computer's clock (2026-06-01 12:00:00 UTC). No update dated before it "
+        "is offered. If this computer's clock is behind, set it right and try again; otherwise, to mend it, install "
+        "the product's current release over it with the product's own installer, or uninstall the product and "
+        "install it again.";
     const std::string update = R"(<update name="New" time="2026-01-01 00:00:00.0" size="1"/>)";
+    const std::string package = R"(<update name="Pkg" package="1" time="2025-01-01 00:00:00.0" size="1"/>)";
     const struct {
         const char* name;
+        bool person;
+        std::string state;    // the release installed, then attributes
         std::string entries;
         std::string message;  // the search's failure ("(none)": it offered)
         std::string offered;  // the packages
         std::vector<std::string> calls;
     } cases[] = {
-        {"nothing else offered", update, words, "", {}},
-        {"a package still offered", update + R"(<update name="Pkg" package="1" time="2025-01-01 00:00:00.0" size="1"/>)",
-         "(none)", "Pkg", {"info|2|0|" + words}},
+        {"nothing else offered", true, ahead + "\"", update, words, "", {}},
+        {"a package still offered", true, ahead + "\"", update + package, "(none)", "Pkg", {"info|2|0|" + words}},
+        {"with administrator rights", false, ahead + "\"", update + package,
+         "The release of Product installed in \"" + T("product") + "\" (its state's \"time\") is dated " + ahead +
+             " UTC, more than 5 minutes after this computer's clock (2026-06-01 12:00:00 UTC). What a product had "
+             "keeps counting, so an installer with administrator rights installs and updates nothing over it while "
+             "the clock is behind it. If this computer's clock is behind, set it right and try again; if its maker "
+             "dated that release ahead, uninstall the product and install its current release. Nothing is installed.",
+         "", {}},
+        {"a newest release recorded ahead, with administrator rights", false,
+         std::string(kInstalled) + "\" newestrelease=\"" + ahead + "\"", update + package,
+         "The newest release Product had in \"" + T("product") + "\" (its state's \"newestrelease\") is dated " +
+             ahead + " UTC, more than 5 minutes after this computer's clock",
+         "", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,16 +257,19 @@ TEST(YUpdateInstallerTest, AReleaseInstalledAheadOfTheClockIsSaidWhereverItHides
         server.AddReply(Ok("<index>" + c.entries + "</index>"));
         WriteState(R"(updateaddress="127.0.0.1/p")");
         std::string state = ytest::ReadFile(T("product/setup.state"));
-        state.replace(state.find(kInstalled), kInstalled.size(), ahead);
+        state.replace(state.find(kInstalled), kInstalled.size() + 1, c.state);
         ytest::WriteFile(T("product/setup.state"), state);
         ScriptedFeedback feedback;
         Installer installer(feedback);
         installer.UseServer(server);
-        const AsPerson person;
-        EXPECT_EQ(c.message, MessageOf([&] { installer.LoadUpdateIndex(); }));
+        std::unique_ptr<AsPerson> person(c.person ? new AsPerson : nullptr);
+        const std::string message = MessageOf([&] { installer.LoadUpdateIndex(); });
+        EXPECT_EQ(0u, message.find(c.message)) << message;
         EXPECT_EQ("", installer.Names(installer.updateList));
         EXPECT_EQ(c.offered, installer.Names(installer.packageList));
         EXPECT_EQ(c.calls, feedback.calls);
+        // An administrator's run asks for nothing.
+        EXPECT_EQ(c.person ? 1u : 0u, RequestLines(server).size());
     }
 }
 
@@ -553,9 +575,10 @@ TEST(YUpdateInstallerTest, ASignedIndexHoldsOnlyForItsProductUntilItExpiresAndNe
          "2026-06-01 12:00:00", "", "", "names the time \"2026-07-01T00:00:00\" (\"expires\")", ""},
 
         {"a package older than the one installed", Root(), "2026-06-01 12:00:00", "", sounds, "", "New|Voices"},
-        // A package recorded ahead of the clock counts for nothing.
+        // A package recorded ahead of the clock was taken: it keeps
+        // counting, release against release.
         {"a package recorded after the clock", Root(), "2026-06-01 12:00:00", "",
-         R"(<package name="Sounds" time="2031-01-01 00:00:00.0"/>)", "", "New|Sounds,Voices"},
+         R"(<package name="Sounds" time="2031-01-01 00:00:00.0"/>)", "", "New|Voices"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1543,30 +1566,66 @@ TEST(YUpdateInstallerTest, APackageLongerThanItsEntryIsCutOffInBoundedMemory) {
     EXPECT_EQ(kInstalled, p.StateTime());
 }
 
+// Runs the update a local installer carries (its information) from the
+// installer's own bytes over the installed release.
+void RunCarried(Processing& p, const std::string& installed, const std::string& information) {
+    p.installer->stateDocument.SetAttribute(YString("time"), Text(installed));
+    p.installer->installedTime = YDateTime::Parse(Text(installed));
+    const std::string bytes = PackageFor("local.txt");
+    YMemoryStream own;
+    own.Write(bytes.data(), int32(bytes.size()));
+    YXmlItem item;
+    Parse(item, information);
+    p.installer->localUpdateInformation = &item;
+    p.installer->localPackageStream = &own;
+    p.Run();
+    p.installer->localUpdateInformation = nullptr;
+    p.installer->localPackageStream = nullptr;
+}
+
 // The update a local installer carries installs over a release no later
-// than its own, and over one installed ahead of the clock, whose time has
-// not come and holds no release back.
+// than its own.
 TEST(YUpdateInstallerTest, TheCarriedUpdateIsInstalledAloneFromTheInstallersOwnData) {
     const PinnedClock clock;
-    for (const std::string& installed : {kInstalled, std::string("2031-01-01 00:00:00.0")}) {
-        SCOPED_TRACE(installed);
+    Processing p;
+    RunCarried(p, kInstalled, R"(<updateinformation name="Carried" time="2025-05-05 00:00:00.0" restart="1"/>)");
+    EXPECT_EQ(0, p.resultSeen);
+    EXPECT_EQ("", p.errorSeen);
+    EXPECT_EQ(0u, RequestLines(p.server).size());
+    EXPECT_EQ("local.txt", Read("product/main/local.txt"));
+    EXPECT_EQ("2025-05-05 00:00:00.0", p.StateTime());
+    EXPECT_TRUE(p.feedback.calls.empty());
+}
+
+// The update a local installer carries installs over no later release the
+// product had, whatever the clock says: with the clock right it is already
+// installed, and with the clock behind that release an administrator's run
+// installs nothing, naming both times. Nothing is installed either way.
+TEST(YUpdateInstallerTest, TheCarriedUpdateInstallsOverNoLaterReleaseWhateverTheClock) {
+    ASSERT_EQ(0u, geteuid());
+    const std::string installed = "2026-04-01 12:00:00.0";
+    const struct {
+        const char* name;
+        const char* clock;
+        std::string error;
+    } cases[] = {
+        {"the clock right", "2026-06-01 12:00:00", "This update is already installed."},
+        {"the clock behind the installed release", "2026-03-20 00:00:00",
+         "The release of Product installed in \"" + T("product") + "\" (its state's \"time\") is dated " +
+             installed + " UTC, more than 5 minutes after this computer's clock (2026-03-20 00:00:00 UTC). What a "
+             "product had keeps counting"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PinnedClock clock(c.clock);
         Processing p;
-        p.installer->stateDocument.SetAttribute(YString("time"), Text(installed));
-        p.installer->installedTime = YDateTime::Parse(Text(installed));
-        const std::string bytes = PackageFor("local.txt");
-        YMemoryStream own;
-        own.Write(bytes.data(), int32(bytes.size()));
-        YXmlItem information;
-        Parse(information, R"(<updateinformation name="Carried" time="2025-05-05 00:00:00.0" restart="1"/>)");
-        p.installer->localUpdateInformation = &information;
-        p.installer->localPackageStream = &own;
-        p.Run();
-        EXPECT_EQ(0, p.resultSeen);
-        EXPECT_EQ("", p.errorSeen);
-        EXPECT_EQ(0u, RequestLines(p.server).size());
-        EXPECT_EQ("local.txt", Read("product/main/local.txt"));
-        EXPECT_EQ("2025-05-05 00:00:00.0", p.StateTime());
-        EXPECT_TRUE(p.feedback.calls.empty());
+        std::string state = ytest::ReadFile(T("product/setup.state"));
+        state.replace(state.find(kInstalled), kInstalled.size(), installed);
+        ytest::WriteFile(T("product/setup.state"), state);
+        RunCarried(p, installed, R"(<updateinformation name="Carried" time="2026-03-01 12:00:00.0"/>)");
+        EXPECT_EQ(0u, p.errorSeen.find(c.error)) << p.errorSeen;
+        EXPECT_FALSE(enginetest::Exists("product/main/local.txt"));
+        EXPECT_EQ(state, ytest::ReadFile(T("product/setup.state")));
     }
 }
 
