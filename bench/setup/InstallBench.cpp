@@ -38,6 +38,10 @@ std::string Work() {
         char pattern[] = "/tmp/ybench-install.XXXXXX";
         const char* made = mkdtemp(pattern);
         if (made == nullptr) std::abort();
+        // The installations' root folder: their lock lies in it for whoever
+        // runs the benchmark (outside the root and home folders only the
+        // administrator may hold one, in /run).
+        setenv("YLIB_ROOT", made, 1);
         return std::string(made);
     }();
     return folder;

@@ -532,11 +532,12 @@ TEST_F(YDynamicLibraryTest, APluginNeedingALibraryItsHostMappedIsJudgedByThatLib
 }
 
 // A bare name is searched as the loader searches it, and a relative path
-// read from the working folder, with administrator rights as without.
+// read from the working folder, with administrator rights as without (the
+// test's library is the administrator's only in a run with them).
 TEST_F(YDynamicLibraryTest, ABareNameOrARelativePathLoadsAsTheLoaderFindsIt) {
     std::filesystem::create_directories(ytest::TempDir() + "/here");
     std::filesystem::copy_file(YFIXTURE_BARE, ytest::TempDir() + "/here/bare.so");
-    for (const int asRoot : {1, 0}) {
+    for (const int asRoot : geteuid() == 0 ? std::vector<int>{1, 0} : std::vector<int>{0}) {
         YPlatform::SetRunsAsRootForTesting(asRoot);
         for (const char* name : {"libz.so.1", "./here/bare.so", "here/bare.so"}) {
             SCOPED_TRACE(std::string(name) + (asRoot ? " with administrator rights" : " without"));

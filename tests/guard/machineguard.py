@@ -31,7 +31,9 @@ changed", "attribute user.x removed") and a digest of its bytes (a link:
 where it leads), so a file rewritten with its time put back is seen;
 root's files at the top of its home, hidden ones too, are judged so. A
 folder of a place on another file system is walked as part of it; one
-that cannot be read is counted, saying why. Others work on the machine
+that cannot be read is counted, saying why, but where the guard runs as
+a person (who runs the tests too) and may not pass it: what the person's
+processes cannot reach, they cannot change. Others work on the machine
 meanwhile: administrators add accounts, programs make folders in
 /run, people mount, tools fill their caches in root's home. What they
 did is noted, not counted; whatever a test or a program a test started
@@ -952,7 +954,11 @@ def compare(before, now, options, report, why_not):
             changes.append("%s (%s)" % (line, why))
     for path in sorted(new):
         if "unread" in new[path]:
-            changes.append("not looked into: %s: %s" % (path, new[path]["unread"]))
+            line = "not looked into: %s: %s" % (path, new[path]["unread"])
+            if os.geteuid() != 0 and not os.access(path, os.X_OK, effective_ids=True):
+                noted.append(line + " (a person's run, whose processes may not pass it either)")
+            else:
+                changes.append(line)
     # Below root's hidden folders the report alone tells.
     home = home_of(options)
     unseen = why_not if report is None else report["unwatched"].get(home)

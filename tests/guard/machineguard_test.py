@@ -196,6 +196,24 @@ class GuardTest(unittest.TestCase):
         self.assertEqual(1, status, words)
         self.assertIn("not looked into: %s: Permission denied" % sealed, words)
 
+    def test_a_persons_guard_notes_a_folder_the_person_may_not_pass(self):
+        # The guard and the tests run as a person (uid 65534): what they may
+        # not pass they cannot change; what they may pass unread they can.
+        os.chmod(self.folder, 0o755)
+        for folder, _, files in os.walk(self.build):
+            for name in [folder] + [os.path.join(folder, name) for name in files]:
+                os.chown(name, 65534, 65534)
+        self.runs_guard = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+        for mode, status in ((0o700, 0), (0o311, 1)):
+            with self.subTest(mode=oct(mode)):
+                sealed = os.path.join(self.machine, "run/sealed")
+                os.makedirs(sealed, mode=mode)
+                os.chmod(sealed, mode)
+                done, words = self.judged(lambda: None)
+                self.assertEqual(status, done, words)
+                self.assertIn("not looked into: %s: Permission denied" % sealed, words)
+                os.rmdir(sealed)
+
     def test_a_persons_session_is_not_counted(self):
         status, words = self.judged(lambda: write(os.path.join(self.machine, "run/user/1000/other.socket"), ""))
         self.assertEqual(0, status, words)

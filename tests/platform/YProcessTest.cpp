@@ -114,6 +114,12 @@ TEST(Process, ArgumentsFolderAndSearchPath) {
 TEST(Process, ProgramsThatCannotStart) {
   ytest::WriteFile("notExecutable", "data");
   ASSERT_EQ(CreateFolder(P("folder"), 0777), 0);
+  // The search goes along the test's own folder: a folder of the caller's
+  // PATH that the user may not search (another account's) ends it with
+  // EACCES, not ENOENT.
+  const char* oldPath = std::getenv("PATH");
+  const std::string savedPath = oldPath ? oldPath : "";
+  setenv("PATH", P("bin").c_str(), 1);
   struct Case {
     std::string program;
     std::string folder;
@@ -142,6 +148,7 @@ TEST(Process, ProgramsThatCannotStart) {
       }
     }
   }
+  setenv("PATH", savedPath.c_str(), 1);
 }
 
 TEST(Process, DetachedProgramRunsOnItsOwn) {
@@ -422,6 +429,11 @@ class YElevationTest : public ::testing::Test {
   std::string savedPath_;
 };
 
+// pkexec is asked only for a program that only the administrator may
+// change: the test's programs are the administrator's in a run with
+// administrator rights alone.
+constexpr char kPkexecNeedsRoot[] = "pkexec runs only the administrator's programs, and the test's are the runner's";
+
 TEST_F(YElevationTest, FindProgramTakesTheFirstExecutableFileAlongPath) {
   ytest::WriteFile(P("bin/tool"), "not executable");
   ASSERT_EQ(CreateFolder(P("empty"), 0755), 0);
@@ -434,6 +446,7 @@ TEST_F(YElevationTest, FindProgramTakesTheFirstExecutableFileAlongPath) {
 }
 
 TEST_F(YElevationTest, PkexecRunsTheProgramWithItsArgument) {
+  if (geteuid() != 0) GTEST_SKIP() << kPkexecNeedsRoot;
   WriteScript(P("bin/pkexec"), "printf '%s,' \"$@\" > \"$0.args\"; exec \"$@\"");
   WriteScript(P("prog"), "printf 'out:%s' \"$1\"");
   std::string output;
@@ -471,7 +484,8 @@ TEST_F(YElevationTest, PkexecIsNeverAskedForAProgramAPersonMayChange) {
     ASSERT_EQ(CreateFolder(folder, 0755), 0);
     WriteScript(program, "printf ran");
     ASSERT_EQ(0, chmod(folder.c_str(), c.folderMode));
-    if (c.owned != nullptr) {
+    // Without administrator rights what the test makes is a person's already.
+    if (c.owned != nullptr && geteuid() == 0) {
       ASSERT_EQ(0, chown(P(c.owned).c_str(), 65534, 65534));
     }
     std::string output;
@@ -482,6 +496,7 @@ TEST_F(YElevationTest, PkexecIsNeverAskedForAProgramAPersonMayChange) {
 }
 
 TEST_F(YElevationTest, RefusalIsTheStatusOfPkexecWithoutOutput) {
+  if (geteuid() != 0) GTEST_SKIP() << kPkexecNeedsRoot;
   WriteScript(P("prog"), "printf x");
   const struct {
     const char* pkexec;

@@ -262,6 +262,12 @@ struct ModeCase {
 namespace {
 void SystemRun() { fs::create_directories(ytest::RootDir() + "/run"); }
 
+// The system's runtime folder of the test's home's owner, the runner: the
+// system's "/run" for the administrator, "/run/user/<uid>" for a person.
+std::string OwnersRuntimeFolder() {
+    return ytest::RootDir() + "/run" + (geteuid() == 0 ? "" : "/user/" + std::to_string(geteuid()));
+}
+
 // The state of a product in folder whose release is of 2026-01-01 and whose
 // updates, signed with the tests' maker's key, come from server.
 std::string SignedUpdatesState(const std::string& folder, const ytest::UpdateServer& server,
@@ -276,6 +282,10 @@ TEST(YSetupRunTest, ArgumentsStateBundleAndDefinitionChooseTheMode) {
     SystemRun();
     const std::string refused = kRefused;
     const std::string question = kUpdateQuestion;
+    // A person's web installer downloads with the person's rights: it looks
+    // for mirrors (the definitions name none) and reads its definition.
+    const bool administrator = geteuid() == 0;
+    const std::string searching = "Progress: Searching for a mirror server...\n";
     const ModeCase cases[] = {
         // The relaunch passes "root" and every argument; the parent ends
         // with 1 when the child ended with 0, and with the child's status
@@ -326,11 +336,15 @@ TEST(YSetupRunTest, ArgumentsStateBundleAndDefinitionChooseTheMode) {
          0, "[root]\n"},
         // The definition's children.
         {"downloadinformation", {"root"}, false, "Setup.app", "direct", "<downloadinformation filename=\"x\"/>", "",
-         kWebDownloader, 5, "[root]\n"},
+         administrator ? kWebDownloader
+                       : searching + "Error: No mirrors have been found. Please check your internet connection or "
+                                     "try later.\n",
+         5, "[root]\n"},
         {"updateinformation", {"root"}, false, "Setup.app", "direct", "<UpdateInformation time=\"t\"/>", "",
          kUpdateInformation, 5, "[root]\n"},
         {"both", {"root"}, false, "Setup.app", "direct", "<updateinformation/><downloadinformation/>", "",
-         kWebDownloaderNoName, 5, "[root]\n"},
+         administrator ? kWebDownloaderNoName : searching + "Error: Could not find required attribute (filename).\n",
+         5, "[root]\n"},
         {"neither", {"root"}, false, "Setup.app", "direct", "<onsuccess/>", "", kWizard, 0, "[root]\n"},
         // A folder that nothing defines refuses the definition before the
         // wizard; the relaunching run passes the status on.
@@ -958,8 +972,7 @@ TEST(YSetupRunTest, APersonsRunWithoutAPlaceForTheLockChangesNothing) {
         return found;
     };
     const std::string runtime = ytest::TempDir() + "/runtime";
-    // The administrator's runtime folder: a home of theirs finds it there.
-    const std::string system = ytest::RootDir() + "/run";
+    const std::string system = OwnersRuntimeFolder();
     const char* const was = getenv("XDG_RUNTIME_DIR");
     const std::string kept = was != nullptr ? was : "";
     setenv("YLIB_TEST_PERSON", "1", 1);
@@ -1019,8 +1032,8 @@ TEST(YSetupRunTest, APersonsRunWithoutAPlaceForTheLockChangesNothing) {
 TEST(YSetupRunTest, TheStartRefusedByTheLockEndsAtOnceUnderAScript) {
     const std::string script = YSAMPLE_DEFINITION_DIR "/../install.ysc";
     const std::string noPlace = ": its lock would lie in \"" + ytest::HomeDir() +
-                                "\", but others may write to it. It could not lie in \"" + ytest::RootDir() +
-                                "/run\" either: it is not there. Make \"" + ytest::HomeDir() +
+                                "\", but others may write to it. It could not lie in \"" + OwnersRuntimeFolder() +
+                                "\" either: it is not there. Make \"" + ytest::HomeDir() +
                                 "\" a folder that only its owner may write to, then start again.";
     // Sticky: others may write to it, and no name of root's there may be
     // swapped, so the test's steps with root's rights work below it.

@@ -775,6 +775,7 @@ std::string StatementOf(const std::string& secret, const std::string& name) {
 // only the installer its maker signed: anything else is refused before a
 // byte is written beside it or in the administrator's folders.
 TEST(YWebDownloadRunTest, WithAdministratorRightsOnlyTheMakersSignedInstallerIsKept) {
+    if (geteuid() != 0) GTEST_SKIP() << "the refusals are a run's with administrator rights";
     std::string changed = Product();
     changed[70000] = char(~changed[70000]);
     const std::string maker = YSampleProduct::SecretKey();
@@ -907,6 +908,7 @@ std::string HandSigned(const std::string& product, const std::string& release, c
 // time), nor one valid until before it was signed; the words name both
 // times, and nothing is asked of the mirror after the statement.
 TEST(YWebDownloadRunTest, WithAdministratorRightsNoOlderReleaseAndNoPastStatementIsKept) {
+    if (geteuid() != 0) GTEST_SKIP() << "the refusals are a run's with administrator rights";
     const std::string release = "2026-01-15 10:00:00.000";  // the sample's
     const std::string later = "2026-04-01 12:00:00.000";    // its update 1.2's
     const std::string folder = ytest::RootDir() + "/Applications/Sample Product";
@@ -1050,6 +1052,7 @@ TEST(YWebDownloadRunTest, WithAdministratorRightsNoOlderReleaseAndNoPastStatemen
 // installer's (installed, or recorded as its newest). A state whose key is
 // of small order names no key.
 TEST(YWebDownloadRunTest, AWebInstallerTakesNoReleaseThatNamesNoKeyOrOneItsMakerLeft) {
+    if (geteuid() != 0) GTEST_SKIP() << "its refusals are a run's with administrator rights";
     const std::string release = "2025-06-01 00:00:00.000";
     const std::string cutOff = "Error: The file \"SampleProduct.dat\" that its maker signed installs the release " +
                                release + " of Sample Product, and its definition names ";
@@ -1349,6 +1352,10 @@ TEST(YWebDownloadRunTest, ALocalBundleKeepsTheUpdateRecordAndOnlyANewerReleaseCh
     ytest::WriteFile(box, "wait-window messagebox\nkey Return\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The refusal of a release dated ahead is the administrator's run's.
+        if (geteuid() != 0 &&
+            std::any_of(c.installed.begin(), c.installed.end(), [&](const Release& r) { return r.time == ahead; }))
+            continue;
         fs::remove_all(ytest::RootDir() + "/Applications");
         for (size_t i = 0; i < c.installed.size(); ++i) {
             const Release& r = c.installed[i];

@@ -1201,7 +1201,7 @@ TEST(YUpdateInstallerTest, AnAnswerLongerThanItsBoundIsCutOffInBoundedMemory) {
 // With administrator rights a product without its maker's key gets nothing
 // from a server: it is not even asked.
 TEST(YUpdateInstallerTest, WithAdministratorRightsAndNoKeyTheServerIsNeverAsked) {
-    ASSERT_EQ(0u, geteuid());
+    if (geteuid() != 0) GTEST_SKIP() << "such a run has administrator rights";
     HttpServer server;
     server.AddReply(Ok(R"(<index><update name="New" time="2025-01-01 00:00:00.0" filename="new"/></index>)"));
     WriteState(R"(updateaddress="127.0.0.1/p")");
@@ -1440,7 +1440,7 @@ TEST(YUpdateInstallerTest, EveryFailureOfTheProcessingReachesTheWindowAndTheItem
 // signature, over the package's exact bytes, under the key the product's
 // definition names; whatever is refused leaves the product as it was.
 TEST(YUpdateInstallerTest, WithAdministratorRightsOnlyAnUpdateItsMakerSignedIsInstalled) {
-    ASSERT_EQ(0u, geteuid());
+    if (geteuid() != 0) GTEST_SKIP() << "such a run has administrator rights";
     const std::string one = PackageFor("one.txt");
     const std::string entry = R"(<index><update name="One" time="2025-01-01 00:00:00.0" filename="one")";
     const std::string index = entry + Bound(one) + "/></index>";
