@@ -163,7 +163,7 @@ TEST(YRunCommandTest, TheUpdateStepInstallsWhatIsOfferedWhateverBoxesCome) {
 // offer, installs the package still offered, and ends with 0; the release
 // stays.
 TEST(YRunCommandTest, TheUpdateStepEndsOverAReleaseInstalledAheadOfTheClock) {
-    ASSERT_EQ(0u, geteuid());
+    if (geteuid() != 0) GTEST_SKIP() << "its first run has administrator rights, its second becomes another person";
     ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
     const std::string installed = "time=\"2026-01-15 10:00:00.000\"", ahead = "time=\"9999-01-01 00:00:00.000\"";
     const struct {
