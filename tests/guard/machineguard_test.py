@@ -61,6 +61,7 @@ READ_BY_1000 = struct.pack("<I", 2) + b"".join(
 class GuardTest(unittest.TestCase):
     def setUp(self, build="root/.cache/build"):
         self.folder = tempfile.mkdtemp(prefix="machineguard.")
+        self.guard_program = GUARD
         self.machine = os.path.join(self.folder, "machine")
         # The build lies in root's cache by default, as a CI cache or a
         # second build may; the record in it, as CTest's fixture keeps it.
@@ -117,7 +118,8 @@ class GuardTest(unittest.TestCase):
     def guard(self, mode, *more):
         # Not apart, even when this test runs apart among others.
         alone = {name: value for name, value in os.environ.items() if name != "YLIB_GUARD_APART"}
-        return subprocess.run(self.runs_guard + [sys.executable, GUARD, mode] + self.guard_arguments(more), env=alone,
+        return subprocess.run(self.runs_guard + [sys.executable, self.guard_program, mode] + self.guard_arguments(more),
+                              env=alone,
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 
     def judged(self, change, *more):
@@ -204,15 +206,22 @@ class GuardTest(unittest.TestCase):
             for name in [folder] + [os.path.join(folder, name) for name in files]:
                 os.chown(name, 65534, 65534)
         self.runs_guard = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+        # The person reads the guard from the test's folder: the clone may
+        # lie where the person may not pass (root's home).
+        self.guard_program = os.path.join(self.folder, "machineguard.py")
+        shutil.copyfile(GUARD, self.guard_program)
+        os.chmod(self.guard_program, 0o644)
         for mode, status in ((0o700, 0), (0o311, 1)):
             with self.subTest(mode=oct(mode)):
                 sealed = os.path.join(self.machine, "run/sealed")
                 os.makedirs(sealed, mode=mode)
                 os.chmod(sealed, mode)
-                done, words = self.judged(lambda: None)
+                try:
+                    done, words = self.judged(lambda: None)
+                finally:
+                    os.rmdir(sealed)
                 self.assertEqual(status, done, words)
                 self.assertIn("not looked into: %s: Permission denied" % sealed, words)
-                os.rmdir(sealed)
 
     def test_a_persons_session_is_not_counted(self):
         status, words = self.judged(lambda: write(os.path.join(self.machine, "run/user/1000/other.socket"), ""))
