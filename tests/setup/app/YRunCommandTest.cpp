@@ -180,6 +180,10 @@ TEST(YRunCommandTest, TheUpdateStepEndsOverAReleaseInstalledAheadOfTheClock) {
         const std::string as =
             c.as == 0 ? std::string() : "setpriv --reuid=" + std::to_string(c.as) + " --regid=" +
                                             std::to_string(c.as) + " --clear-groups env ";
+        // A clone in root's home is out of the person's reach.
+        if (c.as != 0 && Capture(as + "test -r '" YRUN_COMMAND "' -a -x '" YTEST_FORM_BUNDLE
+                                      "/Contents/MacOS/setup.bin' 2>&1").status != 0)
+            GTEST_SKIP() << "the person may not reach the run command or the build where they lie";
         ASSERT_EQ(0, RunStep("install", sandbox, as).status);
         std::string state = ytest::ReadFile(product + "/setup.state");
         ASSERT_NE(std::string::npos, state.find(installed)) << state;
