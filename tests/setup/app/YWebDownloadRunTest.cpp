@@ -1198,6 +1198,7 @@ TEST(YWebDownloadRunTest, AWebInstallerTakesNoReleaseThatNamesNoKeyOrOneItsMaker
 // and the state stays as it was. A state left naming a key of small order
 // names none: the current release over it takes its own key.
 TEST(YWebDownloadRunTest, ALocalBundleNamingNoKeyOrNoTimeIsRefusedAndAStateOfSmallOrderNamesNone) {
+    if (geteuid() != 0) GTEST_SKIP() << "its refusals are a run's with administrator rights";
     const std::string product = ytest::RootDir() + "/Applications/Product";
     const std::string zero(64, '0'), release = "2026-04-01 12:00:00.000";
     const std::string smallOrder = "of small order (as 64 zero digits are): no key, since anyone can make "
@@ -1352,9 +1353,10 @@ TEST(YWebDownloadRunTest, ALocalBundleKeepsTheUpdateRecordAndOnlyANewerReleaseCh
     ytest::WriteFile(box, "wait-window messagebox\nkey Return\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // The refusal of a release dated ahead is the administrator's run's.
-        if (geteuid() != 0 &&
-            std::any_of(c.installed.begin(), c.installed.end(), [&](const Release& r) { return r.time == ahead; }))
+        // The refusals over a release dated ahead are the administrator's run's.
+        if (geteuid() != 0 && std::any_of(c.installed.begin(), c.installed.end(), [&](const Release& r) {
+                return r.time == ahead || !r.refusal.empty();
+            }))
             continue;
         fs::remove_all(ytest::RootDir() + "/Applications");
         for (size_t i = 0; i < c.installed.size(); ++i) {
