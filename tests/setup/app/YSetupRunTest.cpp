@@ -1157,6 +1157,7 @@ TEST(YSetupRunTest, AnUpdateOfAStateNamingNoKeyNamesTheRoadOut) {
 // administrator's run installs nothing, naming both times. The state stays
 // as it was either way.
 TEST(YSetupRunTest, AKeptCarriedUpdateInstallsOverNoLaterReleaseWhateverTheClock) {
+    if (geteuid() != 0) GTEST_SKIP() << "its refusal is a run's with administrator rights";
     SystemRun();
     const std::string product = ytest::RootDir() + "/Applications/Product";
     const std::string installed = "2026-04-01 12:00:00.0";
@@ -1350,6 +1351,8 @@ TEST(YSetupRunTest, NothingDatedLaterThanTheClockIsTaken) {
     ytest::WriteFile(script, "wait-window messagebox\nkey Return\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Over a release installed ahead only the administrator's run stops.
+        if (geteuid() != 0 && c.state == ahead) continue;
         ytest::WriteFile(bundle.Folder() + "/setup.state", c.state);
         updates.SetIndex(c.index);
         const size_t asked = updates.Requests().size();
